@@ -1,0 +1,295 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/name_case.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
+// One open file. The buffer holds the bytes at file offsets [buffer_start, buffer_start +
+// buffer_length); `cursor` is the logical position inside it. When `dirty`, the buffer holds
+// bytes still to be written (cursor == buffer_length) and the descriptor stands at
+// buffer_start; otherwise it stands at buffer_start + buffer_length.
+struct OpenFile {
+  int fd = -1;
+  bool dirty = false;
+  bool write_failed = false;
+  long long buffer_start = 0;
+  std::size_t buffer_length = 0;
+  std::size_t cursor = 0;
+  std::unique_ptr<unsigned char[]> buffer;
+};
+
+std::vector<std::unique_ptr<OpenFile>> open_files;
+long write_calls = 0;
+long write_fail_at = 0;
+bool write_fail_after = false;
+
+OpenFile* lookup(FileHandle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= open_files.size()) return nullptr;
+  return open_files[file].get();
+}
+
+FileHandle adopt(int fd) {
+  if (fd < 0) return NO_FILE;
+  auto entry = std::make_unique<OpenFile>();
+  entry->fd = fd;
+  entry->buffer.reset(new unsigned char[BUFFER_SIZE]);
+  for (std::size_t i = 0; i < open_files.size(); ++i) {
+    if (!open_files[i]) {
+      open_files[i] = std::move(entry);
+      return static_cast<FileHandle>(i);
+    }
+  }
+  open_files.push_back(std::move(entry));
+  return static_cast<FileHandle>(open_files.size() - 1);
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t done = ::write(fd, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool flush(OpenFile& f) {
+  if (!f.dirty) return true;
+  bool ok = write_all(f.fd, f.buffer.get(), f.buffer_length);
+  f.buffer_start += static_cast<long long>(f.buffer_length);
+  f.buffer_length = f.cursor = 0;
+  f.dirty = false;
+  if (!ok) f.write_failed = true;
+  return ok;
+}
+
+// Leaves read-ahead behind so that the descriptor stands at the logical position.
+bool drop_read_ahead(OpenFile& f) {
+  if (f.dirty || f.buffer_length == 0) return true;
+  long long position = f.buffer_start + static_cast<long long>(f.cursor);
+  if (f.cursor != f.buffer_length && ::lseek(f.fd, position, SEEK_SET) < 0) return false;
+  f.buffer_start = position;
+  f.buffer_length = f.cursor = 0;
+  return true;
+}
+
+bool refill(OpenFile& f) {
+  f.buffer_start += static_cast<long long>(f.buffer_length);
+  f.buffer_length = f.cursor = 0;
+  for (;;) {
+    ssize_t got = ::read(f.fd, f.buffer.get(), BUFFER_SIZE);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    f.buffer_length = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+std::string resolved(const char* name) {
+  char path[4096];
+  if (file_resolve_name(name, path, sizeof path) != 0) return std::string();
+  return path;
+}
+
+}  // namespace
+
+FileHandle file_open(const char* name, FileAccess access) {
+  std::string path = resolved(name);
+  if (path.empty()) return NO_FILE;
+  int fd = ::open(path.c_str(), (access == FileAccess::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return NO_FILE;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return NO_FILE;
+  }
+  return adopt(fd);
+}
+
+FileHandle file_create(const char* name) {
+  std::string path = resolved(name);
+  if (path.empty()) return NO_FILE;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) name_cache_forget(path.c_str());
+  return adopt(fd);
+}
+
+FileHandle file_create_temporary(const char* near_name, char* path_out, std::size_t path_size) {
+  std::string path = resolved(near_name);
+  if (path.empty()) return NO_FILE;
+  std::size_t slash = path.rfind('/');
+  std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                        ".vantrel-XXXXXX";
+  if (pattern.size() + 1 > path_size) return NO_FILE;
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) return NO_FILE;
+  std::memcpy(path_out, buffer.data(), buffer.size());
+  return adopt(fd);
+}
+
+long file_read(FileHandle file, void* buffer, std::size_t size) {
+  OpenFile* f = lookup(file);
+  if (f == nullptr) return -1;
+  if (f->dirty && !flush(*f)) return -1;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    if (f->cursor == f->buffer_length) {
+      if (!refill(*f)) return done > 0 ? static_cast<long>(done) : -1;
+      if (f->buffer_length == 0) break;
+    }
+    std::size_t take = std::min(size - done, f->buffer_length - f->cursor);
+    std::memcpy(out + done, f->buffer.get() + f->cursor, take);
+    f->cursor += take;
+    done += take;
+  }
+  return static_cast<long>(done);
+}
+
+long file_write(FileHandle file, const void* buffer, std::size_t size) {
+  ++write_calls;
+  if (write_fail_at != 0 &&
+      (write_calls == write_fail_at || (write_fail_after && write_calls > write_fail_at))) {
+    return -1;
+  }
+  OpenFile* f = lookup(file);
+  if (f == nullptr || !drop_read_ahead(*f)) return -1;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  if (size >= BUFFER_SIZE) {
+    if (!flush(*f) || !write_all(f->fd, in, size)) return -1;
+    f->buffer_start += static_cast<long long>(size);
+    return static_cast<long>(size);
+  }
+  if (f->buffer_length + size > BUFFER_SIZE && !flush(*f)) return -1;
+  std::memcpy(f->buffer.get() + f->buffer_length, in, size);
+  f->buffer_length += size;
+  f->cursor = f->buffer_length;
+  f->dirty = true;
+  return static_cast<long>(size);
+}
+
+long long file_seek(FileHandle file, long long offset, SeekOrigin origin) {
+  OpenFile* f = lookup(file);
+  if (f == nullptr || !flush(*f)) return -1;
+  long long target = offset;
+  if (origin == SeekOrigin::CURRENT) {
+    target += f->buffer_start + static_cast<long long>(f->cursor);
+  } else if (origin == SeekOrigin::END) {
+    struct stat st;
+    if (::fstat(f->fd, &st) != 0) return -1;
+    target += st.st_size;
+  }
+  if (target < 0) return -1;
+  if (target >= f->buffer_start &&
+      target <= f->buffer_start + static_cast<long long>(f->buffer_length)) {
+    f->cursor = static_cast<std::size_t>(target - f->buffer_start);
+    return target;
+  }
+  if (::lseek(f->fd, target, SEEK_SET) < 0) return -1;
+  f->buffer_start = target;
+  f->buffer_length = f->cursor = 0;
+  return target;
+}
+
+int file_sync(FileHandle file) {
+  OpenFile* f = lookup(file);
+  if (f == nullptr || !flush(*f) || f->write_failed) return -1;
+  return ::fsync(f->fd) == 0 ? 0 : -1;
+}
+
+int file_close(FileHandle file) {
+  OpenFile* f = lookup(file);
+  if (f == nullptr) return -1;
+  bool ok = flush(*f) && !f->write_failed;
+  if (::close(f->fd) != 0) ok = false;
+  open_files[file].reset();
+  return ok ? 0 : -1;
+}
+
+char* file_gets(char* buffer, int size, FileHandle file) {
+  OpenFile* f = lookup(file);
+  if (f == nullptr || size <= 0) return nullptr;
+  if (f->dirty && !flush(*f)) return nullptr;
+  int length = 0;
+  while (length < size - 1) {
+    if (f->cursor == f->buffer_length && (!refill(*f) || f->buffer_length == 0)) break;
+    unsigned char c = f->buffer[f->cursor++];
+    if (c == '\r') {
+      // CR LF reads as LF; a CR alone is kept.
+      if (f->cursor == f->buffer_length && !refill(*f)) {
+        buffer[length++] = '\r';
+        break;
+      }
+      if (f->cursor < f->buffer_length && f->buffer[f->cursor] == '\n') continue;
+    }
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (length == 0) return nullptr;
+  buffer[length] = '\0';
+  return buffer;
+}
+
+int file_rename(const char* from, const char* to) {
+  std::string source = resolved(from);
+  std::string target = resolved(to);
+  if (source.empty() || target.empty()) return -1;
+  int rc = std::rename(source.c_str(), target.c_str());
+  name_cache_forget(source.c_str());
+  name_cache_forget(target.c_str());
+  return rc == 0 ? 0 : -1;
+}
+
+int file_delete(const char* name) {
+  std::string path = resolved(name);
+  if (path.empty()) return -1;
+  int rc = ::unlink(path.c_str());
+  name_cache_forget(path.c_str());
+  return rc == 0 ? 0 : -1;
+}
+
+bool file_exists(const char* name) {
+  std::string path = resolved(name);
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+int file_resolve_name(const char* name, char* out, std::size_t out_size) {
+  return resolve_name_case(name, out, out_size);
+}
+
+void file_fail_write_at(long n, bool every_after) {
+  write_fail_at = n == 0 ? 0 : write_calls + n;
+  write_fail_after = every_after;
+}
+
+long file_write_calls() { return write_calls; }
+
+int file_open_handles() {
+  int count = 0;
+  for (const auto& entry : open_files) count += entry ? 1 : 0;
+  return count;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,32 @@
+// Checked, zero-filling allocation. Every allocation of the library goes through here so
+// that tests can make the Nth one fail and check that nothing leaks.
+#pragma once
+
+#include <cstddef>
+
+namespace vantrel {
+
+// Returns size zero-filled bytes, or null when memory runs out (or the test switch fires).
+// A size of 0 is allocated as one byte, so a successful call never returns null.
+void* mem_alloc(std::size_t size);
+
+// Releases a block from mem_alloc; null is ignored.
+void mem_free(void* block);
+
+// Typed helpers: count zeroed objects of an implicit-lifetime type (plain records).
+template <typename T>
+T* mem_alloc_array(std::size_t count) {
+  return static_cast<T*>(mem_alloc(sizeof(T) * count));
+}
+
+// Test switch: the nth call of mem_alloc from now (1 = the next one) fails; with
+// every_after, that call and every later one fail. n = 0 turns the switch off.
+void mem_fail_at(long n, bool every_after = false);
+
+// Number of mem_alloc calls since start-up (successful or not).
+long mem_alloc_calls();
+
+// Number of blocks allocated and not yet released: tests compare it before and after.
+long mem_live_blocks();
+
+}  // namespace vantrel
