@@ -1,0 +1,230 @@
+#include "panelfile/panel_loader.h"
+
+#include <cstring>
+
+#include "panelfile/record_format.h"
+#include "panelfile/record_io.h"
+#include "platform/memory.h"
+
+namespace vantrel {
+namespace {
+
+// Builds the name to open: the caller's name without its last extension (a '.' after the
+// last directory separator and not at the start), followed by ".pnl".
+void panel_file_name(const Panel& panel, char* name, std::size_t size) {
+  std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
+  if (length > PANEL_NAME_BUFFER_SIZE) length = PANEL_NAME_BUFFER_SIZE - 1;
+  if (length + 5 > size) length = size - 5;
+  std::memcpy(name, panel.file_name, length);
+  name[length] = '\0';
+  for (std::size_t i = length; i-- > 1;) {
+    if (name[i] == '/' || name[i] == '\\') break;
+    if (name[i] == '.') {
+      name[i] = '\0';
+      break;
+    }
+  }
+  std::strcat(name, ".pnl");
+}
+
+void release_xa(XaDetails* xa) {
+  if (xa == nullptr) return;
+  for (char* item : xa->items) mem_free(item);
+  mem_free(xa);
+}
+
+// Releases the fields, text area and sequence array of a panel of `count` fields.
+void release_panel(Panel& panel, int count, std::uint16_t** sequence) {
+  bool one_block = panel.fields[0] != nullptr;
+  for (int i = 1; i <= count; ++i) {
+    PanelField* f = panel.fields[i];
+    if (f == nullptr) continue;
+    if (f->flags & HAS_XA) release_xa(f->xa);
+    if (!one_block) mem_free(f);
+    panel.fields[i] = nullptr;
+  }
+  mem_free(panel.text);
+  panel.text = nullptr;
+  if (one_block) mem_free(panel.fields[0]);
+  panel.fields[0] = nullptr;
+  if (sequence != nullptr && *sequence != nullptr) {
+    mem_free(*sequence);
+    *sequence = nullptr;
+  }
+}
+
+// Reads one item group whose head record is in `head`: its continuation records follow.
+int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
+  XaHeadRecord group;
+  decode_xa_head(head, group);
+  if (group.tag != xa::TAG_MORE && group.tag != xa::TAG_LAST) return LOAD_MALFORMED;
+  if (group.item >= xa::ITEM_COUNT) return LOAD_MALFORMED;
+  std::size_t block_size = (static_cast<std::size_t>(group.continuations) + 1) * RECORD_SIZE;
+  auto* text = static_cast<char*>(mem_alloc(block_size));
+  if (text == nullptr) return LOAD_NO_MEMORY;
+  // An item met twice keeps its last text; the earlier one is released, not leaked.
+  mem_free(xa.items[group.item]);
+  xa.items[group.item] = text;
+  std::memcpy(text, group.text, xa::HEAD_TEXT_SIZE);
+  for (unsigned j = 0; j < group.continuations; ++j) {
+    if (record_read(reinterpret_cast<std::uint8_t*>(text) + xa::HEAD_TEXT_SIZE + RECORD_SIZE * j))
+      return LOAD_READ_FAILED;
+    ++records_read;
+  }
+  xa.presence = static_cast<std::uint16_t>(xa.presence | (1u << group.item));
+  return group.tag == xa::TAG_LAST ? -1 : LOAD_OK;  // -1: that was the last group
+}
+
+int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& records_read) {
+  std::uint8_t record[RECORD_SIZE];
+  unsigned position = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (record_read(record)) return LOAD_READ_FAILED;
+    ++records_read;
+    PanelField& f = *panel.fields[i];
+    FieldRecord in;
+    decode_field(record, in);
+    std::memset(&f, 0, sizeof f);
+    f.column = in.column;
+    f.row = in.row;
+    f.width = in.width;
+    f.height = in.height;
+    f.fill = in.fill;
+    f.level = in.level;
+    f.flags = in.flags;
+    f.mask_bits = in.mask_bits;
+    f.highlight_type = in.highlight_type;
+    f.highlight_modifier = in.highlight_modifier;
+    f.element_size = in.element_size;
+    f.occurrences = in.occurrences;
+    f.entry_type = in.entry_type;
+    f.check_type = in.check_type;
+    if (options & FULL_FORM) std::memcpy(f.extension, in.extension, field::EXTENSION_SIZE);
+    if (sequence != nullptr) sequence[i] = in.sequence;
+    f.flags |= NO_TERMINATOR;
+    if (!(options & FULL_FORM)) f.flags |= SHORT_FORM;
+    if (in.size_valid == 0 || (options & SIZE_FROM_DISPLAY)) {
+      f.element_size = f.width;
+      f.occurrences = f.height;
+    }
+
+    unsigned size = field_data_size(f);
+    if (position + size > panel.text_size) return LOAD_MALFORMED;
+    f.data = panel.text + position;
+    if (f.flags & TEXT_STORED) {
+      for (unsigned j = 0; 32 * j < size; ++j) {
+        if (record_read(record)) return LOAD_READ_FAILED;
+        ++records_read;
+        unsigned take = size - 32 * j < 32 ? size - 32 * j : 32;
+        std::memcpy(f.data + 32 * j, record, take);
+      }
+    } else {
+      std::memset(f.data, f.fill, size);
+    }
+    // The text area is sized for one NUL after each field, but a malformed header can
+    // leave no room for the last one; the area is zero-filled, so that NUL is implied.
+    if (position + size < panel.text_size) f.data[size] = '\0';
+    position += size + 1;
+    f.xa = nullptr;
+
+    if (f.flags & HAS_XA) {
+      f.xa = mem_alloc_array<XaDetails>(1);
+      if (f.xa == nullptr) return LOAD_NO_MEMORY;
+      for (;;) {
+        if (record_read(record)) return LOAD_READ_FAILED;
+        ++records_read;
+        int result = read_xa_group(record, *f.xa, records_read);
+        if (result < 0) break;
+        if (result != LOAD_OK) return result;
+      }
+    }
+  }
+  return LOAD_OK;
+}
+
+int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read, int& allocated) {
+  PanelFileState& state = panel_file_state();
+  const bool library = state.library_mode;
+  if (!library) {
+    char name[PANEL_NAME_BUFFER_SIZE + 8];
+    panel_file_name(panel, name, sizeof name);
+    if (panel_file_open_read(name)) return LOAD_CANNOT_OPEN;
+  } else if (record_seek(state.record_number)) {
+    return LOAD_LIBRARY_FAILED;
+  }
+
+  std::uint8_t record[RECORD_SIZE];
+  if (record_read(record)) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
+  ++records_read;
+  HeaderRecord head;
+  decode_header(record, head);
+  panel.header_word_0 = head.header_word_0;
+  int maximum = panel.field_count == 0 ? 255 : panel.field_count;
+  // The field table holds PANEL_MAX_FIELDS; a count that reads as negative is malformed.
+  if (maximum > PANEL_MAX_FIELDS) maximum = PANEL_MAX_FIELDS;
+  const auto file_count = static_cast<std::int16_t>(head.field_count);
+  const int n = file_count < maximum ? file_count : maximum;
+  panel.field_count = static_cast<std::int16_t>(n);
+  panel.header_word_2 = head.header_word_2;
+  if (n < 0) return LOAD_MALFORMED;
+  if (static_cast<unsigned>(head.total_data_size) + head.field_count > 0xFFFF)
+    return LOAD_TOO_LARGE;
+  panel.text_size = static_cast<std::uint16_t>(head.total_data_size + head.field_count);
+  panel.entry_data_size = head.entry_data_size;
+
+  if (record_read(record)) return LOAD_READ_FAILED;
+  ++records_read;
+  TitleRecord title;
+  decode_title(record, title);
+  std::memset(panel.title, 0, sizeof panel.title);
+  std::memcpy(panel.title, title.text, title.length & title::LENGTH_MASK);
+
+  // From here on, failures release what was allocated.
+  allocated = n;
+  for (int i = 0; i <= n + 1; ++i) panel.fields[i] = nullptr;
+  panel.text = nullptr;
+  if (options & ONE_BLOCK) {
+    auto* block = mem_alloc_array<PanelField>(static_cast<std::size_t>(n) + 2);
+    if (block == nullptr) return LOAD_NO_MEMORY;
+    panel.fields[0] = block;
+    for (int i = 1; i <= n; ++i) panel.fields[i] = block + i;
+  } else {
+    for (int i = 1; i <= n; ++i) {
+      panel.fields[i] = mem_alloc_array<PanelField>(1);
+      if (panel.fields[i] == nullptr) return LOAD_NO_MEMORY;
+    }
+  }
+  panel.text = static_cast<char*>(mem_alloc(panel.text_size));
+  if (panel.text == nullptr) return LOAD_NO_MEMORY;
+  std::uint16_t* numbers = nullptr;
+  if (sequence != nullptr) {
+    numbers = mem_alloc_array<std::uint16_t>(static_cast<std::size_t>(n) + 1);
+    if (numbers == nullptr) return LOAD_NO_MEMORY;
+    *sequence = numbers;
+  }
+  return load_fields(panel, options, numbers, n, records_read);
+}
+
+}  // namespace
+
+int panel_load(Panel& panel, int options, std::uint16_t** sequence) {
+  PanelFileState& state = panel_file_state();
+  int records_read = 0;
+  int allocated = -1;  // field count whose records were set up, -1 before that
+  if (sequence != nullptr) *sequence = nullptr;
+  int result = load(panel, options, sequence, records_read, allocated);
+  if (!state.library_mode) panel_file_close();
+  state.record_number = static_cast<std::uint16_t>(state.record_number + records_read);
+  if (result != LOAD_OK && allocated >= 0) {
+    release_panel(panel, allocated, sequence);
+    panel.field_count = 0;
+  }
+  return result;
+}
+
+int panel_free(Panel& panel, std::uint16_t** sequence) {
+  release_panel(panel, panel.field_count, sequence);
+  return 0;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,70 @@
+#include "panelfile/text_split.h"
+
+#include <cstring>
+
+#include "platform/memory.h"
+
+namespace vantrel {
+
+int text_split(TextSplit& split) {
+  std::size_t size = split.buffer_size;
+  if (size == 0) {
+    size = std::strlen(split.source) + 1;
+    split.buffer = static_cast<char*>(mem_alloc(size));
+    if (split.buffer == nullptr) return -1;
+  }
+  std::strncpy(split.buffer, split.source, size);
+  split.buffer[size - 1] = '\0';
+
+  for (char*& part : split.parts) part = nullptr;
+  const char separator = split.buffer[0];
+  int count = 0;
+  char* cursor = split.buffer;
+  if (*cursor != '\0') {
+    for (;;) {
+      *cursor++ = '\0';
+      if (*cursor == '\0') break;
+      split.parts[count++] = cursor;
+      while (*cursor != separator && *cursor != '\0') ++cursor;
+      if (*cursor == '\0') {
+        // The last part has no closing separator: it does not count.
+        split.parts[--count] = nullptr;
+        break;
+      }
+      if (count == TEXT_SPLIT_MAX_PARTS) break;
+    }
+    *cursor = '\0';
+  }
+  split.count = static_cast<std::int16_t>(count);
+  return count;
+}
+
+const char* text_split_part(const TextSplit& split, int k) {
+  if (k < 0 || k >= split.count || split.parts[k] == nullptr) return "";
+  return split.parts[k];
+}
+
+void text_split_release(TextSplit& split) {
+  mem_free(split.buffer);
+  split.buffer = nullptr;
+}
+
+int parse_int_field(const char* part, std::int16_t& value) {
+  while (*part == ' ') ++part;
+  if (*part == '\0') return 1;
+  bool negative = false;
+  std::uint16_t result = 0;
+  for (; *part != '\0' && *part != ' '; ++part) {
+    if (*part == '-') {
+      negative = true;
+    } else if (*part >= '0' && *part <= '9') {
+      result = static_cast<std::uint16_t>(result * 10 + (*part - '0'));
+    } else {
+      return 0;
+    }
+  }
+  value = static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(-result) : result);
+  return 1;
+}
+
+}  // namespace vantrel
