@@ -1,0 +1,160 @@
+#include "tools/hisurvey/highlight_survey.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "panelfile/panel_loader.h"
+#include "panelfile/text_split.h"
+#include "platform/environment.h"
+#include "tools/common/file_arguments.h"
+
+namespace vantrel {
+
+int count_pair(PairTable& table, std::int16_t type, std::int16_t modifier) {
+  for (int i = 0; i < table.used; ++i) {
+    PairEntry& e = table.entries[i];
+    if (e.type == type && e.modifier == modifier) {
+      ++e.count;
+      return 0;
+    }
+  }
+  if (table.used == PAIR_TABLE_SIZE) return -1;
+  table.entries[table.used++] = PairEntry{type, modifier, 1, 0, 0};
+  return 0;
+}
+
+int scan_pairs(PairTable& table, const Panel& panel) {
+  for (int i = 1; i <= panel.field_count; ++i) {
+    const PanelField& f = *panel.fields[i];
+    if (f.highlight_modifier != 0 && count_pair(table, f.highlight_type, f.highlight_modifier))
+      return -1;
+    if (f.xa == nullptr || f.xa->items[XA_BD_ATTRIBUTE] == nullptr) continue;
+
+    TextSplit split{};
+    split.source = f.xa->items[XA_BD_ATTRIBUTE];
+    if (text_split(split) < 0) return -1;
+    std::int16_t type = f.highlight_type;
+    std::int16_t modifier = f.highlight_modifier;
+    parse_int_field(text_split_part(split, 0), type);
+    parse_int_field(text_split_part(split, 1), modifier);
+    if (type < 0) type = static_cast<std::int16_t>(-type);
+    int result = 0;
+    if (modifier != 0) result = count_pair(table, type, modifier);
+    std::int16_t title_type = type;
+    std::int16_t title_modifier = modifier;
+    parse_int_field(text_split_part(split, 4), title_type);
+    parse_int_field(text_split_part(split, 5), title_modifier);
+    if (result == 0 && title_modifier != 0) result = count_pair(table, title_type, title_modifier);
+    text_split_release(split);
+    if (result != 0) return -1;
+  }
+  return 0;
+}
+
+void parse_hex_bytes(const char* text, AttributeList& list) {
+  std::memset(&list, 0, sizeof list);
+  int stored = 0;
+  int half = -1;  // the high nibble waiting for its low one
+  for (; text != nullptr && *text != '\0' && stored < PAIATT_MAX_BYTES; ++text) {
+    int digit;
+    char c = *text;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      continue;
+    }
+    if (half < 0) {
+      half = digit;
+    } else {
+      list.bytes[stored++] = static_cast<std::uint8_t>(half << 4 | digit);
+      half = -1;
+    }
+  }
+  while (list.length < ATTRIBUTE_LIST_SIZE && list.bytes[list.length] != 0) ++list.length;
+  // Bytes after a zero are not part of the list.
+  std::memset(list.bytes + list.length, 0, ATTRIBUTE_LIST_SIZE - list.length);
+}
+
+int assign_new_types(PairTable& table, AttributeList& list) {
+  for (int i = 0; i < table.used; ++i) {
+    PairEntry& e = table.entries[i];
+    // A type outside the list (or outside 0 to 255) has no attribute of its own.
+    int base = (e.type >= 0 && e.type < list.length) ? list.bytes[e.type] : 0;
+    e.physical_attribute = static_cast<std::int16_t>(base | e.modifier);
+  }
+  for (int i = 0; i < table.used; ++i) {
+    PairEntry& e = table.entries[i];
+    auto wanted = static_cast<std::uint8_t>(e.physical_attribute & 0xFF);
+    int index = 0;
+    while (index < list.length && list.bytes[index] != wanted) ++index;
+    if (index == list.length) {
+      if (list.length == ATTRIBUTE_LIST_SIZE) return -1;
+      list.bytes[list.length++] = wanted;
+    }
+    e.new_type = static_cast<std::int16_t>(index);
+  }
+  return 0;
+}
+
+const PairEntry* take_most_frequent(PairTable& table) {
+  PairEntry* best = nullptr;
+  for (int i = 0; i < table.used; ++i) {
+    if (best == nullptr || table.entries[i].count > best->count) best = &table.entries[i];
+  }
+  if (best == nullptr || best->count <= 0) return nullptr;
+  best->count = 0;
+  return best;
+}
+
+int hisurvey_main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("\nusage: hisurvey filename [filename ... ]\n", stderr);
+    return 0;
+  }
+  // One write per report line instead of one per piece.
+  static char error_buffer[BUFSIZ];
+  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  std::fputs("\nVantrel highlight modifier scan utility [March 1990]\n\n", stderr);
+
+  static Panel panel;
+  static PairTable table;
+  std::uint16_t* sequence = nullptr;
+  char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+  for (int i = 1; files[i] != nullptr; ++i) {
+    const char* name = files[i];
+    std::fprintf(stderr, "%s : ", name);
+    // A name that does not fit the panel's file name is not cut (that would open another file).
+    if (std::strlen(name) >= sizeof panel.file_name) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    panel.field_count = PANEL_MAX_FIELDS;
+    std::strcpy(panel.file_name, name);
+    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    std::fputs(scan_pairs(table, panel) == -1 ? "no memory to scan BD attribute\n" : "scanned\n",
+               stderr);
+    panel_free(panel, &sequence);
+  }
+
+  AttributeList list;
+  parse_hex_bytes(env_get("PAIATT"), list);
+  assign_new_types(table, list);
+
+  std::fputs("//\n//  HISURVEY:  New list of highlight types and attributes\n", stdout);
+  std::fputs("//\n//  HIGH  PHYS\n//  TYPE  ATTR\n//\n", stdout);
+  for (int t = 0; t < list.length; ++t) std::printf("// %5d   %02XH\n", t, list.bytes[t]);
+  std::fputs("//\n//  HISURVEY:  Translation table for HIREMAP\n", stdout);
+  std::fputs("//\n//  OLD  OLD  NEW\n// TYPE MODI TYPE\n//\n", stdout);
+  while (const PairEntry* e = take_most_frequent(table))
+    std::printf("%7d%5d%5d\n", e->type, e->modifier, e->new_type);
+  return 0;
+}
+
+}  // namespace vantrel
