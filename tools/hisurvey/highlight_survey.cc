@@ -14,7 +14,9 @@ int count_pair(PairTable& table, std::int16_t type, std::int16_t modifier) {
   for (int i = 0; i < table.used; ++i) {
     PairEntry& e = table.entries[i];
     if (e.type == type && e.modifier == modifier) {
-      ++e.count;
+      // The count stays at its 16-bit maximum instead of wrapping to a negative number,
+      // which would drop the most used pair from the translation table.
+      if (e.count < INT16_MAX) ++e.count;
       return 0;
     }
   }
