@@ -164,7 +164,7 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
   if (maximum > PANEL_MAX_FIELDS) maximum = PANEL_MAX_FIELDS;
   const auto file_count = static_cast<std::int16_t>(head.field_count);
   const int n = file_count < maximum ? file_count : maximum;
-  panel.field_count = static_cast<std::int16_t>(n);
+  panel.field_count = static_cast<std::int16_t>(n < 0 ? 0 : n);
   panel.header_word_2 = head.header_word_2;
   if (n < 0) return LOAD_MALFORMED;
   if (static_cast<unsigned>(head.total_data_size) + head.field_count > 0xFFFF)

@@ -1,6 +1,8 @@
 // A temporary directory for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +29,21 @@ class TestDirectory {
 
  private:
   std::string path_;
+};
+
+// Works in a new temporary directory for the life of the object (names the system
+// upper-cases are then short and relative), and goes back afterwards.
+class WorkInTestDirectory {
+ public:
+  WorkInTestDirectory() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory_.path());
+  }
+  ~WorkInTestDirectory() { std::filesystem::current_path(previous_); }
+  const TestDirectory& directory() const { return directory_; }
+
+ private:
+  TestDirectory directory_;
+  std::filesystem::path previous_;
 };
 
 }  // namespace vantrel::testing
