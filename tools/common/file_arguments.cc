@@ -27,6 +27,8 @@ bool has_wildcard(const char* text) {
 
 }  // namespace
 
+void expand_file_arguments_reset() { built_list = nullptr; }
+
 int expand_wildcard(const char* pattern, char** slots, int room) {
   if (std::strlen(pattern) > MAX_PATTERN) return -2;
   DirSearch* search = nullptr;

@@ -11,6 +11,9 @@ constexpr int FILE_LIST_CAPACITY = 512;
 // list cannot be allocated, returns a shared empty list.
 char** expand_file_arguments(char** arguments, int capacity);
 
+// Forgets the built list (for tests: a program builds its list once).
+void expand_file_arguments_reset();
+
 // Stores the names of the files matching pattern in slots (at most room of them). Returns
 // the number stored, -2 when the pattern is longer than 120 characters, -1 out of memory.
 int expand_wildcard(const char* pattern, char** slots, int room);

@@ -1,0 +1,89 @@
+#include "tools/common/file_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+#include "support/panel_builder.h"
+#include "support/test_directory.h"
+
+namespace vantrel {
+namespace {
+
+using testing::WorkInTestDirectory;
+
+void touch(const std::string& name) { testing::write_file_bytes(name, {'x'}); }
+
+std::vector<std::string> expand(std::vector<std::string> arguments, int capacity = 512) {
+  expand_file_arguments_reset();
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char** list = expand_file_arguments(argv.data(), capacity);
+  std::vector<std::string> names;
+  for (int i = 0; list[i] != nullptr; ++i) names.emplace_back(list[i]);
+  return names;
+}
+
+TEST(FileArguments, WildcardsExpandInNameOrderOthersStayAsTheyAre) {
+  WorkInTestDirectory work;
+  for (const char* name : {"C.PNL", "B.PNL", ".HIDDEN.PNL"}) touch(name);
+  std::filesystem::create_directory("DOCS");
+  std::filesystem::create_directory("D.PNL");
+  for (const char* name : {"DOCS/README.TXT", "DOCS/.SECRET.TXT", "DOCS/notes.txt"}) touch(name);
+  using Names = std::vector<std::string>;
+  struct Case {
+    Names arguments, expected;
+  } cases[] = {
+      {{"prog", "a.pnl", "-x", "*.PNL"}, {"prog", "a.pnl", "-x", "B.PNL", "C.PNL"}},
+      {{"prog", "DOCS\\*.TXT"}, {"prog", "DOCS\\README.TXT", "DOCS\\notes.txt"}},
+      {{"prog", "docs/?????.TXT"}, {"prog", "docs/notes.txt"}},
+      {{"prog", "*.XYZ", "last"}, {"prog", "last"}},
+      {{"prog", std::string(128, 'a') + "*", "kept"}, {"prog", "kept"}},     // skipped
+      {{"prog", std::string(121, 'a') + "*", "lost"}, {"prog"}},             // ends the expansion
+      {{"prog", std::string(119, 'a') + "*", "next"}, {"prog", "next"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(expand(c.arguments), c.expected) << c.arguments[1];
+}
+
+TEST(FileArguments, CapacityLeavesOneEmptySlot) {
+  WorkInTestDirectory work;
+  for (int i = 0; i < 600; ++i) touch("F" + std::to_string(1000 + i));
+  std::vector<std::string> names = expand({"prog", "F*"});
+  ASSERT_EQ(names.size(), 511u);
+  EXPECT_EQ(names[1], "F1000");
+  EXPECT_EQ(names[510], "F1509");
+  EXPECT_EQ(expand({"prog", "a", "b", "c", "d"}, 3), (std::vector<std::string>{"prog", "a"}));
+}
+
+TEST(FileArguments, BuiltOnceAndEmptyWithoutMemory) {
+  std::string a0 = "prog", a1 = "first", b1 = "second";
+  char* first[] = {a0.data(), a1.data(), nullptr};
+  char* second[] = {a0.data(), b1.data(), nullptr};
+  expand_file_arguments_reset();
+  char** list = expand_file_arguments(first, 512);
+  EXPECT_EQ(expand_file_arguments(second, 512), list);
+  EXPECT_STREQ(list[1], "first");
+
+  expand_file_arguments_reset();
+  mem_fail_at(1);
+  char** empty = expand_file_arguments(first, 512);
+  mem_fail_at(0);
+  EXPECT_EQ(empty[0], nullptr);
+  EXPECT_EQ(empty[1], nullptr);
+
+  // A copy that cannot be made ends the list at its slot.
+  expand_file_arguments_reset();
+  mem_fail_at(4);  // the list, then the copies of prog, first and third
+  std::string c = "third";
+  char* three[] = {a0.data(), a1.data(), c.data(), nullptr};
+  char** cut = expand_file_arguments(three, 512);
+  mem_fail_at(0);
+  EXPECT_STREQ(cut[1], "first");
+  EXPECT_EQ(cut[2], nullptr);
+}
+
+}  // namespace
+}  // namespace vantrel
