@@ -1,0 +1,25 @@
+// The emulated BIOS keyboard: a buffer of key words (character code in the low byte, scan
+// code in the high byte) that the terminal backend fills, and the shift state.
+#pragma once
+
+#include <cstdint>
+
+namespace vantrel {
+
+constexpr std::uint16_t KEYBOARD_READ = 0;
+constexpr std::uint16_t KEYBOARD_PEEK = 1;
+constexpr std::uint16_t KEYBOARD_SHIFT = 2;
+constexpr std::uint16_t SHIFT_SCROLL_LOCK = 0x10;
+constexpr std::uint16_t KEY_WORD_BREAK = 0x2E03;  // what a key word of 0 is delivered as
+
+// BIOS keyboard call: 0 waits for and reads a key, 1 peeks (0 when none), 2 shift state.
+// The enhanced functions are used (the keyboard is always an enhanced one here).
+std::uint16_t bios_keyboard(std::uint16_t function);
+
+// Backends: a key arrived (dropped when the buffer is full).
+void keyboard_push(std::uint16_t key_word);
+void keyboard_set_shift_state(std::uint16_t state);
+// Empties the buffer (tests).
+void keyboard_reset();
+
+}  // namespace vantrel

@@ -1,0 +1,50 @@
+#include "runtime/key_table.h"
+
+namespace vantrel {
+
+const std::uint8_t letter_scan_codes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+namespace {
+
+constexpr KeySlot one(std::uint8_t code, std::uint8_t c) {
+  return {code, 1, c, 0};
+}
+constexpr KeySlot two(std::uint8_t code, std::uint8_t c, std::uint8_t scan) {
+  return {code, 2, c, scan};
+}
+
+}  // namespace
+
+const KeySlot builtin_key_table[BUILTIN_KEY_SLOTS] = {
+    one(1, 0x0D),        one(2, 0x1B),         one(3, 0x08),         two(4, 0, 0x4B),
+    two(4, 0xE0, 0x4B),  two(5, 0, 0x4D),      two(5, 0xE0, 0x4D),   two(6, 0, 0x48),
+    two(6, 0xE0, 0x48),  two(7, 0, 0x50),      two(7, 0xE0, 0x50),   two(8, 0, 0x4F),
+    two(8, 0xE0, 0x4F),  two(9, 0, 0x52),      two(9, 0xE0, 0x52),   two(10, 0, 0x53),
+    two(10, 0xE0, 0x53), two(11, 0, 0x51),     two(11, 0xE0, 0x51),  two(12, 0, 0x49),
+    two(12, 0xE0, 0x49), one(13, 0x09),        two(15, 0, 0x47),     two(15, 0xE0, 0x47),
+    two(16, 0, 0x3B),    two(17, 0, 0x3C),     two(18, 0, 0x3D),     two(19, 0, 0x3E),
+    two(20, 0, 0x3F),    two(21, 0, 0x40),     two(22, 0, 0x41),     two(23, 0, 0x42),
+    two(24, 0, 0x43),    two(25, 0, 0x44),     two(26, 0, 0x85),     two(27, 0, 0x86),
+    two(188, 0, 0x92),   two(188, 0xE0, 0x92), two(189, 0, 0x93),    two(189, 0xE0, 0x93),
+    two(190, 0, 0x9B),   two(191, 0, 0x9D),    two(192, 0, 0x84),    two(192, 0xE0, 0x84),
+    two(192, 0, 0x5A),   two(193, 0, 0x76),    two(193, 0xE0, 0x76), two(193, 0, 0x5B),
+    two(194, 0, 0x77),   two(194, 0xE0, 0x77), two(195, 0, 0x75),    two(195, 0xE0, 0x75),
+    two(196, 0, 0x73),   two(196, 0xE0, 0x73), two(197, 0, 0x74),    two(197, 0xE0, 0x74),
+    two(198, 0, 0x56),   two(199, 0, 0x59),    two(200, 0x0D, 0xE0), two(201, 0, 0x1E),
+    two(202, 0, 0x30),   two(203, 0, 0x2E),    two(204, 0, 0x20),    two(205, 0, 0x12),
+    two(206, 0, 0x21),   two(207, 0, 0x22),    two(208, 0, 0x23),    two(209, 0, 0x17),
+    two(210, 0, 0x24),   two(211, 0, 0x25),    two(212, 0, 0x26),    two(213, 0, 0x32),
+    two(214, 0, 0x31),   two(215, 0, 0x18),    two(216, 0, 0x19),    two(217, 0, 0x10),
+    two(218, 0, 0x13),   two(219, 0, 0x1F),    two(220, 0, 0x14),    two(221, 0, 0x16),
+    two(222, 0, 0x2F),   two(223, 0, 0x11),    two(224, 0, 0x2D),    two(225, 0, 0x15),
+    two(226, 0, 0x2C),   two(227, 0, 0x78),    two(228, 0, 0x79),    two(229, 0, 0x7A),
+    two(230, 0, 0x7B),   two(231, 0, 0x7C),    two(232, 0, 0x7D),    two(233, 0, 0x7E),
+    two(234, 0, 0x7F),   two(235, 0, 0x80),    two(236, 0, 0x81),    two(237, 0, 0x0F),
+    one(239, 0x13),      one(240, 0x0C),       one(241, 0x12),       one(242, 0x15),
+    one(243, 0x04),      two(249, 0, 0xF9),    two(250, 0, 0xFA),    two(251, 0, 0xFB),
+    two(252, 0, 0xFC),   two(253, 0, 0xFD),    two(254, 0, 0xFE),
+};
+
+}  // namespace vantrel
