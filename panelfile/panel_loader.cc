@@ -121,9 +121,7 @@ int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& 
     } else {
       std::memset(f.data, f.fill, size);
     }
-    // The text area is sized for one NUL after each field, but a malformed header can
-    // leave no room for the last one; the area is zero-filled, so that NUL is implied.
-    if (position + size < panel.text_size) f.data[size] = '\0';
+    f.data[size] = '\0';
     position += size + 1;
     f.xa = nullptr;
 
@@ -194,7 +192,9 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
       if (panel.fields[i] == nullptr) return LOAD_NO_MEMORY;
     }
   }
-  panel.text = static_cast<char*>(mem_alloc(panel.text_size));
+  // One byte more than the text size, so that the NUL after the last field's data stays
+  // inside the area even when a damaged header counts too few bytes.
+  panel.text = static_cast<char*>(mem_alloc(panel.text_size + 1u));
   if (panel.text == nullptr) return LOAD_NO_MEMORY;
   std::uint16_t* numbers = nullptr;
   if (sequence != nullptr) {
