@@ -1,0 +1,18 @@
+// Building the index of a multiple file: the panels are walked record by record, without
+// loading them, and each gets one index entry (panel name, starting record number).
+#pragma once
+
+#include <cstdio>
+
+namespace vantrel {
+
+// Walks the multiple file and writes its index file. Results go to out (the read, write and
+// size errors) and err (the creation error and, with verbose, one line per panel). Returns
+// the exit status: 0 done, 1 after an error message.
+int build_library_index(const char* multiple_file, const char* index_file, bool verbose,
+                        std::FILE* out, std::FILE* err);
+
+// The whole program; returns the exit status.
+int libcat_main(int argc, char** argv);
+
+}  // namespace vantrel
