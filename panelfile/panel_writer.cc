@@ -1,0 +1,304 @@
+#include "panelfile/panel_writer.h"
+
+#include <cstring>
+
+#include "panelfile/byte_order.h"
+#include "panelfile/record_format.h"
+#include "panelfile/record_io.h"
+#include "platform/memory.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::size_t MAX_FILE_NAME = 128;
+constexpr std::size_t MAX_BASE_NAME = 8;
+constexpr std::size_t MAX_PATH_WITHOUT_EXTENSION = 124;
+
+// Counters of one level: all fields, and the three groups each field falls in exactly once.
+struct LevelCounts {
+  std::uint16_t all;
+  std::uint16_t group[3];  // 0: with a sequence number, 1: entry fields, 2: the others
+};
+
+struct SortItem {
+  std::int16_t key_1;
+  std::int16_t key_2;
+  std::uint16_t field;
+};
+
+int field_level(const PanelField& f) {
+  return f.level & 0x7F;
+}
+
+int field_group(const PanelField& f, std::uint16_t sequence_number) {
+  if (sequence_number != 0) return 0;
+  return (f.flags & ENTRY) ? 1 : 2;
+}
+
+// The keys compare through their 16-bit difference taken as a signed number.
+int compare_keys(std::int16_t a, std::int16_t b) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(a - b));
+}
+
+int compare_items(const SortItem& a, const SortItem& b) {
+  int d = compare_keys(a.key_1, b.key_1);
+  return d != 0 ? d : compare_keys(a.key_2, b.key_2);
+}
+
+void shell_sort(SortItem* items, int count) {
+  for (int gap = count / 2; gap > 0; gap /= 2) {
+    for (int p = gap; p < count; ++p) {
+      for (int j = p - gap; j >= 0 && compare_items(items[j], items[j + gap]) > 0; j -= gap) {
+        SortItem swap = items[j];
+        items[j] = items[j + gap];
+        items[j + gap] = swap;
+      }
+    }
+  }
+}
+
+// Appends the fields of one group of one level to the order. 0, or nonzero out of memory.
+int place_group(const Panel& panel, int mode, const std::uint16_t* sequence, int level, int group,
+                int count, std::uint8_t* done, std::uint16_t* order, int& k) {
+  auto* items = mem_alloc_array<SortItem>(static_cast<std::size_t>(count));
+  if (items == nullptr) return 1;
+  const int n = panel.field_count;
+  int used = 0;
+  for (int i = 1; i <= n && used < count; ++i) {
+    const PanelField& f = *panel.fields[i];
+    if (field_level(f) != level || done[i] || field_group(f, sequence[i]) != group) continue;
+    SortItem& item = items[used++];
+    if (group == 0) {
+      item.key_1 = static_cast<std::int16_t>(sequence[i]);
+    } else if (mode == ORDER_BY_ROW) {
+      item.key_1 = f.row;
+      item.key_2 = f.column;
+    } else if (mode == ORDER_BY_COLUMN) {
+      item.key_1 = f.column;
+      item.key_2 = f.row;
+    }
+    item.field = static_cast<std::uint16_t>(i);
+  }
+  if (mode != ORDER_STORED) shell_sort(items, used);
+  for (int j = 0; j < used; ++j) {
+    done[items[j].field] = 1;
+    order[++k] = items[j].field;
+  }
+  mem_free(items);
+  return 0;
+}
+
+// Splits the file name into the path to write (directory, base name up to its first '.',
+// then ".pnl") and the blank-padded upper-case panel name. 0, or -2.
+int build_names(const Panel& panel, char* path, char* panel_name) {
+  std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
+  if (length > MAX_FILE_NAME) return REWRITE_BAD_NAME;
+  std::memcpy(path, panel.file_name, length);
+  path[length] = '\0';
+  std::size_t base = 0;
+  for (std::size_t i = length; i-- > 1;) {
+    char c = path[i];
+    if (c == '/' || c == '\\' || c == ':') {
+      base = i + 1;
+      break;
+    }
+    if (c == '.') path[i] = '\0';
+  }
+  std::size_t base_length = std::strlen(path + base);
+  if (base_length > MAX_BASE_NAME) return REWRITE_BAD_NAME;
+  std::memset(panel_name, ' ', header::PANEL_NAME_SIZE);
+  for (std::size_t i = 0; i < base_length; ++i) {
+    char c = path[base + i];
+    panel_name[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (base + base_length > MAX_PATH_WITHOUT_EXTENSION) return REWRITE_BAD_NAME;
+  std::strcpy(path + base + base_length, ".pnl");
+  return 0;
+}
+
+// Writes size bytes in records of 32, the last one zero-padded.
+int write_text_records(const std::uint8_t* bytes, std::size_t size) {
+  for (std::size_t offset = 0; offset < size; offset += RECORD_SIZE) {
+    std::uint8_t record[RECORD_SIZE] = {};
+    std::size_t take = size - offset < RECORD_SIZE ? size - offset : RECORD_SIZE;
+    std::memcpy(record, bytes + offset, take);
+    if (record_write(record)) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int panel_recount(Panel& panel) {
+  unsigned count = 0;
+  unsigned long total = 0;
+  unsigned long entry_total = 0;
+  for (int i = 1; i < PANEL_FIELD_TABLE_SIZE && panel.fields[i] != nullptr; ++i) {
+    const PanelField& f = *panel.fields[i];
+    ++count;
+    total += field_data_size(f);
+    if (f.flags & ENTRY) entry_total += field_data_size(f);
+  }
+  if (total + count > 0xFFFF) return REWRITE_TOO_LARGE;
+  panel.field_count = static_cast<std::int16_t>(count);
+  panel.text_size = static_cast<std::uint16_t>(total);
+  panel.entry_data_size = static_cast<std::uint16_t>(entry_total);
+  return 0;
+}
+
+int order_mode_from_title(const char* title) {
+  if (title[0] != '*') return ORDER_BY_ROW;
+  switch (title[1]) {
+    case 'H':
+    case 'h':
+      return ORDER_BY_COLUMN;
+    case 'U':
+    case 'u':
+      return ORDER_STORED;
+    default:
+      return ORDER_BY_ROW;
+  }
+}
+
+int order_fields(const Panel& panel, int mode, const std::uint16_t* sequence,
+                 std::uint16_t* order) {
+  const int n = panel.field_count;
+  auto* done = static_cast<std::uint8_t*>(mem_alloc(static_cast<std::size_t>(n) + 1));
+  auto* levels = mem_alloc_array<LevelCounts>(LEVEL_COUNT);
+  int result = (done == nullptr || levels == nullptr) ? 1 : 0;
+  if (result == 0) {
+    for (int i = 1; i <= n; ++i) {
+      const PanelField& f = *panel.fields[i];
+      LevelCounts& level = levels[field_level(f)];
+      ++level.all;
+      ++level.group[field_group(f, sequence[i])];
+    }
+    int k = 0;
+    for (int level = 0; level < LEVEL_COUNT && result == 0; ++level) {
+      if (levels[level].all == 0) continue;
+      for (int group = 0; group < 3 && result == 0; ++group) {
+        int count = levels[level].group[group];
+        if (count != 0)
+          result = place_group(panel, mode, sequence, level, group, count, done, order, k);
+      }
+    }
+  }
+  mem_free(levels);
+  mem_free(done);
+  return result;
+}
+
+int write_panel_head(const Panel& panel, const char* panel_name) {
+  std::uint8_t record[RECORD_SIZE];
+  HeaderRecord head = {};
+  head.header_word_0 = panel.header_word_0;
+  head.field_count = static_cast<std::uint16_t>(panel.field_count);
+  head.header_word_2 = panel.header_word_2;
+  head.total_data_size = panel.text_size;
+  head.entry_data_size = panel.entry_data_size;
+  std::memcpy(head.panel_name, panel_name, header::PANEL_NAME_SIZE);
+  encode_header(head, record);
+  if (record_write(record)) return 1;
+
+  TitleRecord title = {};
+  std::size_t length = strnlen(panel.title, title::MAX_LENGTH);
+  title.length = static_cast<std::uint8_t>(length);
+  std::memcpy(title.text, panel.title, length);
+  encode_title(title, record);
+  return record_write(record) ? 1 : 0;
+}
+
+int write_field(const PanelField& f, std::uint16_t sequence_number) {
+  std::uint8_t record[RECORD_SIZE];
+  FieldRecord out = {};
+  out.column = f.column;
+  out.row = f.row;
+  out.width = f.width;
+  out.height = f.height;
+  out.fill = f.fill;
+  out.level = f.level;
+  out.flags = f.flags;
+  out.mask_bits = f.mask_bits;
+  out.highlight_type = f.highlight_type;
+  out.highlight_modifier = f.highlight_modifier;
+  out.element_size = f.element_size;
+  out.occurrences = f.occurrences;
+  out.size_valid = get_u16(field::SIZE_VALID_MARK);
+  out.sequence = sequence_number;
+  out.entry_type = f.entry_type;
+  out.check_type = f.check_type;
+  std::memcpy(out.extension, f.extension, field::EXTENSION_SIZE);
+  encode_field(out, record);
+  if (record_write(record)) return 1;
+
+  if ((f.flags & TEXT_STORED) &&
+      write_text_records(reinterpret_cast<const std::uint8_t*>(f.data), field_data_size(f)))
+    return 1;
+
+  if (!(f.flags & HAS_XA) || f.xa == nullptr) return 0;
+  int present = 0;
+  for (const char* item : f.xa->items) present += item != nullptr ? 1 : 0;
+  int j = 0;
+  for (int item = 0; item < xa::ITEM_COUNT; ++item) {
+    const char* text = f.xa->items[item];
+    if (text == nullptr) continue;
+    ++j;
+    std::size_t length = std::strlen(text);
+    // A longer text would need more continuation records than the count can say.
+    if (length > xa::MAX_TEXT_LENGTH) return 1;
+    XaHeadRecord head = {};
+    head.tag = j == present ? xa::TAG_LAST : xa::TAG_MORE;
+    head.continuations = static_cast<std::uint8_t>(xa::continuation_count(length));
+    head.item = static_cast<std::uint8_t>(item);
+    std::size_t first = length < xa::HEAD_TEXT_SIZE ? length : xa::HEAD_TEXT_SIZE;
+    std::memcpy(head.text, text, first);
+    encode_xa_head(head, record);
+    if (record_write(record)) return 1;
+    if (write_text_records(reinterpret_cast<const std::uint8_t*>(text) + first, length - first))
+      return 1;
+  }
+  return 0;
+}
+
+int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence) {
+  if (panel_recount(panel) != 0) return REWRITE_TOO_LARGE;
+  char path[MAX_FILE_NAME + 8];
+  char panel_name[header::PANEL_NAME_SIZE];
+  if (build_names(panel, path, panel_name) != 0) return REWRITE_BAD_NAME;
+  if (mode == ORDER_FROM_TITLE) mode = order_mode_from_title(panel.title);
+
+  const int n = panel.field_count;
+  auto* order = mem_alloc_array<std::uint16_t>(static_cast<std::size_t>(n) + 2);
+  if (order == nullptr) return REWRITE_NO_MEMORY;
+  std::uint16_t* numbers = sequence != nullptr ? *sequence : nullptr;
+  std::uint16_t* own_numbers = nullptr;
+  if (numbers == nullptr) {
+    own_numbers = mem_alloc_array<std::uint16_t>(static_cast<std::size_t>(n) + 1);
+    if (own_numbers == nullptr) {
+      mem_free(order);
+      return REWRITE_NO_MEMORY;
+    }
+    numbers = own_numbers;
+  }
+
+  int result = REWRITE_NO_MEMORY;
+  if (order_fields(panel, mode, numbers, order) == 0) {
+    result = panel_file_open_write(path);
+    if (result < 0) {
+      result = REWRITE_CANNOT_CREATE;
+    } else {
+      bool failed = write_panel_head(panel, panel_name) != 0;
+      for (int k = 1; k <= n && !failed; ++k) {
+        PanelField work = *panel.fields[order[k]];
+        failed = write_field(work, numbers[order[k]]) != 0;
+      }
+      if (failed || panel_file_commit() != 0) result = REWRITE_WRITE_FAILED;
+      panel_file_close();
+    }
+  }
+  mem_free(own_numbers);
+  mem_free(order);
+  return result;
+}
+
+}  // namespace vantrel
