@@ -37,6 +37,10 @@ void ScriptedTerminal::advance(long hundredths) {
   steps_.push_back({Step::CLOCK, 0, 0, 0, hundredths});
 }
 
+void ScriptedTerminal::pause() {
+  steps_.push_back({Step::PAUSE, 0, 0, 0, 0});
+}
+
 std::string ScriptedTerminal::row_text(int row) const {
   const VideoDisplay& display = video_display();
   std::string text;

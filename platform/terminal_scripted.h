@@ -23,6 +23,7 @@ class ScriptedTerminal : public TerminalBackend {
   void keys(const std::string& text);  // plain characters
   void mouse(int column, int row, std::uint16_t buttons);
   void advance(long hundredths);
+  void pause();  // one pump that finds no input
   bool script_done() const { return steps_.empty(); }
 
   // The row of the emulated display as text (characters only).
@@ -51,7 +52,7 @@ class ScriptedTerminal : public TerminalBackend {
 
  private:
   struct Step {
-    enum Kind { KEY, MOUSE, CLOCK } kind;
+    enum Kind { KEY, MOUSE, CLOCK, PAUSE } kind;
     std::uint16_t word;
     int column, row;
     long time;

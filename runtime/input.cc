@@ -242,7 +242,9 @@ std::uint16_t wait_event(Screen* screen) {
       terminal_wait_input(IDLE_HOOK_INTERVAL);
     }
     if (!injected && input->event_pending && input->idle_hook != nullptr) {
+      SavedCursor saved = save_cursor(screen);
       std::uint16_t result = input->idle_hook(screen, 1);
+      if (screen->hook_drawing) restore_cursor(screen, saved);
       if (result != HOOK_NOTHING) {
         input->last_key = result;
         input->mouse_event = 0;
