@@ -1,0 +1,218 @@
+#include "tools/hiremap/highlight_remap.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "panelfile/panel_loader.h"
+#include "panelfile/panel_writer.h"
+#include "panelfile/text_split.h"
+#include "platform/memory.h"
+#include "tools/common/file_arguments.h"
+
+namespace vantrel {
+namespace {
+
+bool is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Reads one "%d" conversion into a 16-bit value: blanks skipped, an optional sign, digits.
+// False (value untouched) when no digit follows.
+bool scan_int(const char*& p, std::int16_t& value) {
+  while (is_space(*p)) ++p;
+  const char* q = p;
+  bool negative = false;
+  if (*q == '+' || *q == '-') negative = *q++ == '-';
+  if (*q < '0' || *q > '9') return false;
+  std::uint16_t v = 0;
+  while (*q >= '0' && *q <= '9') v = static_cast<std::uint16_t>(v * 10 + (*q++ - '0'));
+  if (negative) v = static_cast<std::uint16_t>(-v);
+  value = static_cast<std::int16_t>(v);
+  p = q;
+  return true;
+}
+
+// The first entry converting (type, modifier), or null.
+const ConversionEntry* find_pair(const ConversionTable& table, std::int16_t type,
+                                 std::int16_t modifier) {
+  for (int i = 0; i < table.used; ++i) {
+    const ConversionEntry& e = table.entries[i];
+    if (e.old_type == type && e.old_modifier == modifier) return &e;
+  }
+  return nullptr;
+}
+
+// The field's own pair: entries compare by their low bytes.
+const ConversionEntry* find_field_pair(const ConversionTable& table, const PanelField& f) {
+  for (int i = 0; i < table.used; ++i) {
+    const ConversionEntry& e = table.entries[i];
+    if ((e.old_type & 0xFF) == f.highlight_type && (e.old_modifier & 0xFF) == f.highlight_modifier)
+      return &e;
+  }
+  return nullptr;
+}
+
+// Converts the pairs of one BD attribute. Returns the conversions made, or -1 out of memory.
+int convert_border(PanelField& f, const ConversionTable& table) {
+  char*& text = f.xa->items[XA_BD_ATTRIBUTE];
+  TextSplit split{};
+  split.source = text;
+  if (text_split(split) < 0) return -1;
+  const char sep = text[0];
+  const char* part[6];
+  for (int k = 0; k < 6; ++k) part[k] = text_split_part(split, k);
+
+  std::int16_t t1 = f.highlight_type;
+  std::int16_t m1 = f.highlight_modifier;
+  const bool marker = part[0][0] == '-';
+  parse_int_field(marker ? part[0] + 1 : part[0], t1);
+  parse_int_field(part[1], m1);
+  std::int16_t t2 = t1;
+  std::int16_t m2 = m1;
+  parse_int_field(part[4], t2);
+  parse_int_field(part[5], m2);
+
+  int conversions = 0;
+  bool first_changed = false;
+  bool second_changed = false;
+  if (part[0][0] != '\0' || part[1][0] != '\0') {
+    if (const ConversionEntry* e = find_pair(table, t1, m1)) {
+      t1 = e->new_type;
+      first_changed = true;
+      ++conversions;
+    }
+  }
+  if (part[4][0] != '\0' || part[5][0] != '\0') {
+    if (const ConversionEntry* e = find_pair(table, t2, m2)) {
+      t2 = e->new_type;
+      second_changed = true;
+      ++conversions;
+    }
+  }
+
+  int result = conversions;
+  if (first_changed || second_changed) {
+    char first[16];
+    char second[16];
+    if (first_changed) std::snprintf(first, sizeof first, marker ? "-%d%c" : "%d%c", t1, sep);
+    if (second_changed) std::snprintf(second, sizeof second, "%d%c", t2, sep);
+    auto build = [&](char* out, std::size_t size) {
+      char a[2] = {sep, '\0'};
+      std::string first_pair =
+          first_changed ? std::string(first) : std::string(part[0]) + a + part[1];
+      std::string second_pair =
+          second_changed ? std::string(second) : std::string(part[4]) + a + part[5];
+      return std::snprintf(out, size, "%c%s%c%s%c%s%c%s%c", sep, first_pair.c_str(), sep, part[2],
+                           sep, part[3], sep, second_pair.c_str(), sep);
+    };
+    const int length = build(nullptr, 0);
+    auto* rebuilt = static_cast<char*>(mem_alloc(static_cast<std::size_t>(length) + 1));
+    if (rebuilt == nullptr) {
+      result = -1;
+    } else {
+      build(rebuilt, static_cast<std::size_t>(length) + 1);
+      mem_free(text);
+      text = rebuilt;
+    }
+  }
+  text_split_release(split);
+  return result;
+}
+
+}  // namespace
+
+void add_control_line(ConversionTable& table, const char* line) {
+  if (line[0] == '/' || table.used == CONVERSION_TABLE_SIZE) return;
+  ConversionEntry& e = table.entries[table.used++];
+  e = ConversionEntry{};
+  const char* p = line;
+  if (scan_int(p, e.old_type) && scan_int(p, e.old_modifier)) scan_int(p, e.new_type);
+}
+
+void read_control_file(std::FILE* input, ConversionTable& table) {
+  std::string line;
+  int c;
+  bool pending = false;
+  while ((c = std::getc(input)) != EOF) {
+    pending = true;
+    if (c == '\n') {
+      add_control_line(table, line.c_str());
+      line.clear();
+      pending = false;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (pending) add_control_line(table, line.c_str());
+}
+
+int convert_modifiers(Panel& panel, const ConversionTable& table) {
+  int conversions = 0;
+  for (int i = 1; i <= panel.field_count; ++i) {
+    PanelField& f = *panel.fields[i];
+    if (const ConversionEntry* e = find_field_pair(table, f)) {
+      f.highlight_type = static_cast<std::uint8_t>(e->new_type & 0xFF);
+      f.highlight_modifier = 0;
+      ++conversions;
+    }
+    if ((f.flags & HAS_XA) && f.xa != nullptr && f.xa->items[XA_BD_ATTRIBUTE] != nullptr) {
+      int border = convert_border(f, table);
+      if (border < 0) return -1;
+      conversions += border;
+    }
+  }
+  return conversions;
+}
+
+int hiremap_main(int argc, char** argv) {
+  if (isatty(STDIN_FILENO) || argc < 2) {
+    std::fputs("\nusage: hiremap filename [filename ... ] < controlfile\n", stderr);
+    return 0;
+  }
+  // One write per report line instead of one per piece.
+  static char error_buffer[BUFSIZ];
+  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  std::fputs("\nVantrel highlight modifier conversion utility [March 1990]\n\n", stderr);
+  char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+
+  static ConversionTable table;
+  read_control_file(stdin, table);
+  if (table.used == 0) {
+    std::fputs("no conversions requested\n", stderr);
+    return 0;
+  }
+
+  static Panel panel;
+  std::uint16_t* sequence = nullptr;
+  for (int i = 1; files[i] != nullptr; ++i) {
+    const char* name = files[i];
+    std::fprintf(stderr, "%s : ", name);
+    // A name that does not fit the panel's file name is not cut (that would open another file).
+    if (std::strlen(name) >= sizeof panel.file_name) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    panel.field_count = PANEL_MAX_FIELDS;
+    std::strcpy(panel.file_name, name);
+    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    const int m = convert_modifiers(panel, table);
+    if (m == -1) {
+      std::fputs("no memory to rebuild BD attribute\n", stderr);
+    } else if (m == 0) {
+      std::fputs("unchanged (no matching type/modifier pair)\n", stderr);
+    } else if (panel_rewrite(panel, ORDER_STORED, &sequence) < 0) {
+      std::fputs("unable to rewrite screen details\n", stderr);
+    } else {
+      std::fprintf(stderr, "converted %d modifier(s) (original file renamed to .pnb)\n", m);
+    }
+    panel_free(panel, &sequence);
+  }
+  return 0;
+}
+
+}  // namespace vantrel
