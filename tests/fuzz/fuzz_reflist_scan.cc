@@ -1,0 +1,88 @@
+// Scans any text for references through a small buffer (so that lines and CR LF pairs
+// cross buffer fills) and compares every reference and the final line number with a plain
+// reading of the same text by 256-byte text-mode line reads.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/reflist/reference_scanner.h"
+
+namespace {
+
+using References = std::vector<std::pair<std::string, long>>;
+
+std::string fuzz_file() {
+  static std::string name = [] {
+    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    return dir + "/TEXT.TXT";
+  }();
+  return name;
+}
+
+// What a line-by-line reading finds: the first marker of each comment line (piece).
+References read_by_lines(const std::string& name, bool secondary, long& line) {
+  References found;
+  vantrel::FileHandle file = vantrel::file_open(name.c_str(), vantrel::FileAccess::READ);
+  if (file == vantrel::NO_FILE) std::abort();
+  char buffer[256];
+  for (line = 1; vantrel::file_gets(buffer, sizeof buffer, file) != nullptr; ++line) {
+    if (buffer[0] != '|' && buffer[0] != ';') continue;
+    char* marker = std::strstr(buffer, ">>>>");
+    if (marker == nullptr && secondary) marker = std::strstr(buffer, "--->");
+    if (marker == nullptr) continue;
+    char* start = marker + 4;
+    while (*start == ' ') ++start;
+    char* end = start;
+    while (*end != '\0' && *end != ' ' && *end != '\n') ++end;
+    found.emplace_back(std::string(start, end), line);
+  }
+  vantrel::file_close(file);
+  return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool secondary = data[0] & 1;
+  const std::size_t capacity = 257 + (data[0] >> 1) * 3;
+  const char* text = reinterpret_cast<const char*>(data + 1);
+  const std::size_t length = size - 1;
+
+  const std::string name = fuzz_file();
+  FILE* out = std::fopen(name.c_str(), "wb");
+  if (out == nullptr) return 0;
+  std::fwrite(text, 1, length, out);
+  std::fclose(out);
+  long expected_line = 0;
+  const References expected = read_by_lines(name, secondary, expected_line);
+
+  References got;
+  vantrel::ReferenceScanner scanner(secondary);
+  std::vector<char> buffer(capacity);
+  std::size_t offset = 0;
+  vantrel::scan_references(
+      scanner, buffer.data(), capacity,
+      [&](char* destination, std::size_t room) {
+        // Uneven fills, down to one byte, as reads of a pipe may give.
+        std::size_t take = std::min(room, length - offset);
+        if (take > 1 && (offset & 3) == 1) take = take / 2;
+        std::memcpy(destination, text + offset, take);
+        offset += take;
+        return take;
+      },
+      [&](const char* found, std::size_t n, long line) {
+        got.emplace_back(std::string(found, n), line);
+      });
+
+  if (got != expected || scanner.line() != expected_line) std::abort();
+  return 0;
+}
