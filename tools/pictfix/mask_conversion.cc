@@ -1,0 +1,96 @@
+#include "tools/pictfix/mask_conversion.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "panelfile/panel_loader.h"
+#include "panelfile/panel_writer.h"
+#include "platform/memory.h"
+#include "tools/common/file_arguments.h"
+
+namespace vantrel {
+
+bool mask_entry_position(std::uint16_t mask_bits, int k) {
+  if (k < 0 || k >= 16) return false;
+  const int bit = k < 8 ? 7 - k : 23 - k;
+  return (mask_bits >> bit) & 1;
+}
+
+int convert_masks(Panel& panel) {
+  int converted = 0;
+  for (int i = 1; i <= panel.field_count; ++i) {
+    PanelField& f = *panel.fields[i];
+    if (!(f.flags & MASK)) continue;
+    if (!(f.flags & HAS_XA) || f.xa == nullptr) {
+      f.xa = mem_alloc_array<XaDetails>(1);
+      if (f.xa == nullptr) return -1;
+      f.flags |= HAS_XA;
+    }
+    auto* picture = static_cast<char*>(mem_alloc(static_cast<std::size_t>(f.element_size) + 1));
+    if (picture == nullptr) return -1;
+    mem_free(f.xa->items[XA_PICTURE]);
+    f.xa->items[XA_PICTURE] = picture;
+    // A field without occurrences has no data to take literals from: its fill shows there.
+    const unsigned data_size = field_data_size(f);
+    for (int k = 0; k < f.element_size; ++k) {
+      const unsigned position = static_cast<unsigned>(k);
+      picture[k] = mask_entry_position(f.mask_bits, k) ? '^'
+                   : position < data_size              ? f.data[k]
+                                                       : static_cast<char>(f.fill);
+    }
+    f.xa->presence = static_cast<std::uint16_t>(f.xa->presence | (1u << XA_PICTURE));
+    f.flags = static_cast<std::uint16_t>(f.flags & ~(MASK | TEXT_STORED));
+    f.mask_bits = 0;
+    ++converted;
+  }
+  return converted;
+}
+
+int pictfix_main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("\nusage: pictfix filename [filename ... ]\n", stderr);
+    return 1;
+  }
+  // One write per report line instead of one per piece.
+  static char error_buffer[BUFSIZ];
+  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  std::fputs("\nVantrel field entry mask conversion utility [March 1990]\n\n", stderr);
+
+  static Panel panel;
+  std::uint16_t* sequence = nullptr;
+  char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+  for (int i = 1; files[i] != nullptr; ++i) {
+    const char* name = files[i];
+    std::fprintf(stderr, "%s : ", name);
+    // A name that does not fit the panel's file name is not cut (that would open another file).
+    if (std::strlen(name) >= sizeof panel.file_name) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    panel.field_count = PANEL_MAX_FIELDS;
+    std::strcpy(panel.file_name, name);
+    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
+      std::fputs("unable to load screen details\n", stderr);
+      continue;
+    }
+    const int m = convert_masks(panel);
+    if (m == -1) {
+      std::fputs("no memory to create XA details\n", stderr);
+    } else if (m == 0) {
+      std::fputs("unchanged (no mask fields)\n", stderr);
+    } else {
+      const int result = panel_rewrite(panel, ORDER_STORED, &sequence);
+      if (result < 0) {
+        std::fputs("unable to rewrite screen details\n", stderr);
+      } else if (result == REWRITE_BACKUP_KEPT) {
+        std::fprintf(stderr, "converted %d mask field(s) (original file renamed to .pnb)\n", m);
+      } else {
+        std::fprintf(stderr, "converted %d mask fields\n", m);
+      }
+    }
+    panel_free(panel, &sequence);
+  }
+  return 0;
+}
+
+}  // namespace vantrel

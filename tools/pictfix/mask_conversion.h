@@ -1,0 +1,19 @@
+// The entry mask conversion: a field's old-style mask (MASK flag, mask_bits and the literal
+// characters in its data) becomes an entry picture, XA item 7.
+#pragma once
+
+#include "panelfile/panel.h"
+
+namespace vantrel {
+
+// True when position k of a data element is an entry position of the old-style mask.
+bool mask_entry_position(std::uint16_t mask_bits, int k);
+
+// Converts the mask fields of one loaded panel. Returns the number of fields converted, or
+// -1 out of memory (what was changed stays attached to the panel for panel_free).
+int convert_masks(Panel& panel);
+
+// The whole program; returns the exit status.
+int pictfix_main(int argc, char** argv);
+
+}  // namespace vantrel
