@@ -7,14 +7,17 @@
 namespace vantrel {
 
 int text_split(TextSplit& split) {
+  const std::size_t length = std::strlen(split.source);
   std::size_t size = split.buffer_size;
   if (size == 0) {
-    size = std::strlen(split.source) + 1;
+    size = length + 1;
     split.buffer = static_cast<char*>(mem_alloc(size));
     if (split.buffer == nullptr) return -1;
   }
-  std::strncpy(split.buffer, split.source, size);
-  split.buffer[size - 1] = '\0';
+  // The copy is cut to the buffer, whose last byte is always the end of the text.
+  const std::size_t copied = length < size ? length : size - 1;
+  std::memcpy(split.buffer, split.source, copied);
+  split.buffer[copied] = '\0';
 
   for (char*& part : split.parts) part = nullptr;
   const char separator = split.buffer[0];

@@ -35,6 +35,9 @@ struct OpenFile {
 };
 
 std::vector<std::unique_ptr<OpenFile>> open_files;
+// The buffer of the last file closed, handed to the next file opened (tools open one file
+// after another, thousands of them).
+std::unique_ptr<unsigned char[]> spare_buffer;
 long write_calls = 0;
 long write_fail_at = 0;
 bool write_fail_after = false;
@@ -48,7 +51,8 @@ FileHandle adopt(int fd) {
   if (fd < 0) return NO_FILE;
   auto entry = std::make_unique<OpenFile>();
   entry->fd = fd;
-  entry->buffer.reset(new unsigned char[BUFFER_SIZE]);
+  entry->buffer = spare_buffer ? std::move(spare_buffer)
+                               : std::unique_ptr<unsigned char[]>(new unsigned char[BUFFER_SIZE]);
   for (std::size_t i = 0; i < open_files.size(); ++i) {
     if (!open_files[i]) {
       open_files[i] = std::move(entry);
@@ -151,6 +155,12 @@ FileHandle file_create_temporary(const char* near_name, char* path_out, std::siz
 long file_read(FileHandle file, void* buffer, std::size_t size) {
   OpenFile* f = lookup(file);
   if (f == nullptr) return -1;
+  // Record reads are served from the buffer without further ado.
+  if (!f->dirty && f->buffer_length - f->cursor >= size) {
+    std::memcpy(buffer, f->buffer.get() + f->cursor, size);
+    f->cursor += size;
+    return static_cast<long>(size);
+  }
   if (f->dirty && !flush(*f)) return -1;
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
@@ -223,6 +233,7 @@ int file_close(FileHandle file) {
   if (f == nullptr) return -1;
   bool ok = flush(*f) && !f->write_failed;
   if (::close(f->fd) != 0) ok = false;
+  if (!spare_buffer) spare_buffer = std::move(f->buffer);
   open_files[file].reset();
   return ok ? 0 : -1;
 }

@@ -1,6 +1,18 @@
 #include "platform/memory.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+// Under AddressSanitizer every block goes straight to calloc and free, so that overruns and
+// uses after release are caught at the exact block.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_PLAIN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_PLAIN_ALLOCATOR 1
+#endif
+#endif
 
 namespace vantrel {
 namespace {
@@ -10,12 +22,59 @@ long live = 0;
 long fail_at = 0;  // absolute call number that fails, 0 = never
 bool fail_after = false;
 
+#ifndef VANTREL_PLAIN_ALLOCATOR
+// Small blocks (field records, item texts, split buffers) are allocated and released by the
+// thousand for every panel; released ones are kept on a free list per size class and
+// handed out again, zeroed, instead of going back to the C library each time.
+constexpr std::size_t GRANULE = 32;
+constexpr std::size_t CLASSES = 32;  // blocks up to 1 KB are cached
+struct alignas(16) BlockHeader {
+  std::size_t size_class;  // 0: not cached
+};
+constexpr std::size_t HEADER = sizeof(BlockHeader) < 16 ? 16 : sizeof(BlockHeader);
+void* free_lists[CLASSES + 1] = {};
+
+void* allocate(std::size_t size) {
+  std::size_t size_class = (size + GRANULE - 1) / GRANULE;
+  if (size_class > CLASSES) {
+    auto* block = static_cast<unsigned char*>(std::calloc(1, HEADER + size));
+    if (block == nullptr) return nullptr;
+    reinterpret_cast<BlockHeader*>(block)->size_class = 0;
+    return block + HEADER;
+  }
+  const std::size_t bytes = size_class * GRANULE;
+  if (void* cached = free_lists[size_class]) {
+    std::memcpy(&free_lists[size_class], cached, sizeof(void*));
+    std::memset(cached, 0, bytes);
+    return cached;
+  }
+  auto* block = static_cast<unsigned char*>(std::calloc(1, HEADER + bytes));
+  if (block == nullptr) return nullptr;
+  reinterpret_cast<BlockHeader*>(block)->size_class = size_class;
+  return block + HEADER;
+}
+
+void release(void* user) {
+  auto* block = static_cast<unsigned char*>(user) - HEADER;
+  std::size_t size_class = reinterpret_cast<BlockHeader*>(block)->size_class;
+  if (size_class == 0) {
+    std::free(block);
+    return;
+  }
+  std::memcpy(user, &free_lists[size_class], sizeof(void*));
+  free_lists[size_class] = user;
+}
+#else
+void* allocate(std::size_t size) { return std::calloc(1, size); }
+void release(void* block) { std::free(block); }
+#endif
+
 }  // namespace
 
 void* mem_alloc(std::size_t size) {
   ++calls;
   if (fail_at != 0 && (calls == fail_at || (fail_after && calls > fail_at))) return nullptr;
-  void* block = std::calloc(1, size == 0 ? 1 : size);
+  void* block = allocate(size == 0 ? 1 : size);
   if (block != nullptr) ++live;
   return block;
 }
@@ -23,7 +82,7 @@ void* mem_alloc(std::size_t size) {
 void mem_free(void* block) {
   if (block == nullptr) return;
   --live;
-  std::free(block);
+  release(block);
 }
 
 void mem_fail_at(long n, bool every_after) {

@@ -1,5 +1,7 @@
 #include "tools/hisurvey/highlight_survey.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -32,8 +34,16 @@ int scan_pairs(PairTable& table, const Panel& panel) {
       return -1;
     if (f.xa == nullptr || f.xa->items[XA_BD_ATTRIBUTE] == nullptr) continue;
 
+    // Border texts are short: split them in a local buffer, allocating only for long ones.
+    char buffer[256];
     TextSplit split{};
     split.source = f.xa->items[XA_BD_ATTRIBUTE];
+    const std::size_t length = std::strlen(split.source);
+    const bool allocated = length >= sizeof buffer;
+    if (!allocated) {
+      split.buffer = buffer;
+      split.buffer_size = static_cast<std::uint16_t>(length + 1);
+    }
     if (text_split(split) < 0) return -1;
     std::int16_t type = f.highlight_type;
     std::int16_t modifier = f.highlight_modifier;
@@ -47,7 +57,7 @@ int scan_pairs(PairTable& table, const Panel& panel) {
     parse_int_field(text_split_part(split, 4), title_type);
     parse_int_field(text_split_part(split, 5), title_modifier);
     if (result == 0 && title_modifier != 0) result = count_pair(table, title_type, title_modifier);
-    text_split_release(split);
+    if (allocated) text_split_release(split);
     if (result != 0) return -1;
   }
   return 0;
@@ -117,9 +127,9 @@ int hisurvey_main(int argc, char** argv) {
     std::fputs("\nusage: hisurvey filename [filename ... ]\n", stderr);
     return 0;
   }
-  // One write per report line instead of one per piece.
-  static char error_buffer[BUFSIZ];
-  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  // The report lines are written a line at a time to a terminal, in large blocks elsewhere.
+  static char error_buffer[1 << 16];
+  std::setvbuf(stderr, error_buffer, isatty(2) ? _IOLBF : _IOFBF, sizeof error_buffer);
   std::fputs("\nVantrel highlight modifier scan utility [March 1990]\n\n", stderr);
 
   static Panel panel;
