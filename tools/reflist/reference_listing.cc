@@ -16,7 +16,8 @@ namespace vantrel {
 namespace {
 
 constexpr const char* USAGE = "\nusage: reflist [-s] filename [filename ... ]\n";
-constexpr std::size_t READ_BUFFER_SIZE = 1 << 20;
+// 64 KiB reads: a block is still in the processor's cache when it is scanned.
+constexpr std::size_t READ_BUFFER_SIZE = 1 << 16;
 constexpr std::size_t NAME_FIELD = 16;
 
 // Opens a text file by the system's name rules; -1 when it cannot be opened as a file.

@@ -35,15 +35,27 @@ class ReferenceScanner {
     const char* end = data + size;
     const char* p = data;
 #if defined(__SSE2__)
-    // Newlines 64 bytes at a time; most lines need a look at their first byte only.
+    // 64 bytes at a time: a block whose lines are all short and none a comment line only
+    // counts its newlines; any other block goes line by line.
     const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i semicolon = _mm_set1_epi8(';');
     for (; end - p >= 64; p += 64) {
-      std::uint64_t lf = 0;
+      std::uint64_t lf = 0, comment = 0;
       for (int k = 0; k < 4; ++k) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        lf |= static_cast<std::uint64_t>(
-                  static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline))))
-              << (16 * k);
+        lf |= bits(_mm_cmpeq_epi8(chunk, newline)) << (16 * k);
+        comment |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, bar), _mm_cmpeq_epi8(chunk, semicolon)))
+                   << (16 * k);
+      }
+      if (lf == 0) continue;
+      const char* first_nl = p + __builtin_ctzll(lf);
+      const bool quiet = first_nl - line_start < static_cast<long>(REFERENCE_PIECE_SIZE) &&
+                         *line_start != '|' && *line_start != ';' && ((lf << 1) & comment) == 0;
+      if (quiet) {
+        line_ += __builtin_popcountll(lf);
+        line_start = p + (64 - __builtin_clzll(lf));
+        continue;
       }
       while (lf != 0) {
         const char* nl = p + __builtin_ctzll(lf);
@@ -117,6 +129,12 @@ class ReferenceScanner {
   static const char* find_marker(const char* text, const char* stop, const char* marker) {
     return static_cast<const char*>(memmem(text, static_cast<std::size_t>(stop - text), marker, 4));
   }
+
+#if defined(__SSE2__)
+  static std::uint64_t bits(__m128i mask) {
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(mask));
+  }
+#endif
 
   bool secondary_;
   long line_ = 1;
