@@ -137,10 +137,14 @@ TEST_F(LibraryIndex, SelectBuildsAnEightCharacterUpperCaseKey) {
     int result;
     int record_number;  // after the call
   } cases[] = {
-      {"orders", 0, 2}, {"ordersmain", 0, 7}, {"ORDERSMA", 0, 7},
-      {"a.b", 0, 0},    {"orders.pnl", 1, 0},  // the key is ORDERS.P: no entry, the record number
-                                               // stays
-      {"order", 1, 0},  {"", 1, 0},
+      {"orders", 0, 2},
+      {"ordersmain", 0, 7},
+      {"ORDERSMA", 0, 7},
+      {"a.b", 0, 0},
+      {"orders.pnl", 1, 0},  // the key is ORDERS.P: no entry, the record number
+                             // stays
+      {"order", 1, 0},
+      {"", 1, 0},
   };
   for (const auto& c : cases) {
     panel_file_state().record_number = 0;
