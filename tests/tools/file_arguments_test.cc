@@ -87,3 +87,32 @@ TEST(FileArguments, BuiltOnceAndEmptyWithoutMemory) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(FileArguments, EveryAllocationFailureEndsTheListCleanly) {
+  WorkInTestDirectory work;
+  for (const char* name : {"A.PNL", "B.PNL", "C.PNL"}) touch(name);
+  std::string a0 = "prog", a1 = "x.pnl", a2 = "-v", a3 = "*.PNL", a4 = "y.pnl";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+  const std::vector<std::string> whole = {"prog", "x.pnl", "-v", "A.PNL", "B.PNL", "C.PNL", "y.pnl"};
+  for (long n = 1;; ++n) {
+    expand_file_arguments_reset();
+    long live = mem_live_blocks();
+    mem_fail_at(n);
+    char** list = expand_file_arguments(argv, 512);
+    mem_fail_at(0);
+    std::vector<std::string> names;
+    for (int i = 0; list[i] != nullptr; ++i) names.emplace_back(list[i]);
+    // Whatever fails, the list is a prefix of the whole list, and nothing is left over.
+    ASSERT_LE(names.size(), whole.size());
+    EXPECT_TRUE(std::equal(names.begin(), names.end(), whole.begin())) << "allocation " << n;
+    expand_file_arguments_reset();
+    EXPECT_EQ(mem_live_blocks(), live) << "allocation " << n;
+    if (names.size() == whole.size()) break;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

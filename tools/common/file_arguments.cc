@@ -13,6 +13,8 @@ constexpr std::size_t MAX_PATTERN = 120;
 constexpr std::size_t SHORT_NAME_SIZE = 13;  // an 8.3 name and its NUL
 
 char** built_list = nullptr;
+// One byte per slot after the list's slots: 1 where the slot refers to the argument itself.
+unsigned char* built_references = nullptr;
 char* empty_list[2] = {nullptr, nullptr};
 
 char* copy_text(const char* text, std::size_t length) {
@@ -27,7 +29,14 @@ bool has_wildcard(const char* text) {
 
 }  // namespace
 
-void expand_file_arguments_reset() { built_list = nullptr; }
+void expand_file_arguments_reset() {
+  if (built_list == nullptr) return;
+  for (int i = 0; built_list[i] != nullptr; ++i) {
+    if (!built_references[i]) mem_free(built_list[i]);
+  }
+  mem_free(built_list);
+  built_list = nullptr;
+}
 
 int expand_wildcard(const char* pattern, char** slots, int room) {
   if (std::strlen(pattern) > MAX_PATTERN) return -2;
@@ -44,6 +53,11 @@ int expand_wildcard(const char* pattern, char** slots, int room) {
     auto* copy = static_cast<char*>(mem_alloc(length + 1 > SHORT_NAME_SIZE ? length + 1
                                                                           : SHORT_NAME_SIZE));
     if (copy == nullptr) {
+      // Out of memory: the names stored so far are taken back.
+      for (int k = 0; k < count; ++k) {
+        mem_free(slots[k]);
+        slots[k] = nullptr;
+      }
       result = -1;
       break;
     }
@@ -57,19 +71,24 @@ int expand_wildcard(const char* pattern, char** slots, int room) {
 char** expand_file_arguments(char** arguments, int capacity) {
   if (built_list != nullptr) return built_list;
   if (capacity < 2) return empty_list;
-  auto** list = mem_alloc_array<char*>(static_cast<std::size_t>(capacity));
+  const auto slots = static_cast<std::size_t>(capacity);
+  auto** list = static_cast<char**>(mem_alloc(slots * sizeof(char*) + slots));
   if (list == nullptr) return empty_list;
+  auto* references = reinterpret_cast<unsigned char*>(list + slots);
 
   int filled = 0;
   for (char** argument = arguments; *argument != nullptr && filled < capacity - 1; ++argument) {
     const char* text = *argument;
     std::size_t length = std::strlen(text);
     if (text[0] == '-') {
+      references[filled] = 1;
       list[filled++] = *argument;
       continue;
     }
     if (!has_wildcard(text)) {
-      list[filled++] = copy_text(text, length);
+      // A copy that cannot be made leaves its slot empty, which ends the list there.
+      if ((list[filled] = copy_text(text, length)) == nullptr) break;
+      ++filled;
       continue;
     }
     if (length >= PATTERN_BUFFER_SIZE) continue;
@@ -81,28 +100,31 @@ char** expand_file_arguments(char** arguments, int capacity) {
     }
     int found = expand_wildcard(pattern, list + filled, capacity - 1 - filled);
     if (found < 0) break;
-    for (int k = 0; k < found; ++k) {
-      char* name = list[filled + k];
+    int prefixed = 0;
+    for (; prefixed < found; ++prefixed) {
+      char* name = list[filled + prefixed];
       std::size_t name_length = std::strlen(name);
       char* full = static_cast<char*>(mem_alloc(directory_length + name_length + 1));
-      if (full != nullptr) {
-        std::memcpy(full, pattern, directory_length);
-        std::memcpy(full + directory_length, name, name_length);
-      }
+      if (full == nullptr) break;
+      std::memcpy(full, pattern, directory_length);
+      std::memcpy(full + directory_length, name, name_length);
       mem_free(name);
-      list[filled + k] = full;
+      list[filled + prefixed] = full;
     }
-    filled += found;
+    // A prefixed name that cannot be made ends the list at its slot.
+    for (int k = prefixed; k < found; ++k) {
+      mem_free(list[filled + k]);
+      list[filled + k] = nullptr;
+    }
+    filled += prefixed;
+    if (prefixed < found) break;
   }
-  // A slot left empty by a failed copy ends the list there.
-  if (list[0] == nullptr) {
-    for (int i = 0; i < filled; ++i) {
-      if (list[i] != nullptr && list[i][0] != '-') mem_free(list[i]);
-    }
+  if (list[0] == nullptr) {  // not even the program path: nothing to keep
     mem_free(list);
     return empty_list;
   }
   built_list = list;
+  built_references = references;
   return list;
 }
 
