@@ -45,6 +45,10 @@ bool terminal_failed() {
   return failed;
 }
 
+void terminal_flush() {
+  if (taken) current->flush();
+}
+
 bool terminal_wait_input(long timeout_hundredths) {
   if (current == nullptr) {
     if (timeout_hundredths > 0) delay_hundredths(timeout_hundredths);

@@ -42,6 +42,9 @@ bool terminal_taken_over();
 // True when a take-over was asked for and no terminal could be had.
 bool terminal_failed();
 
+// Brings the terminal up to date with the emulated display (when it is taken over).
+void terminal_flush();
+
 // Brings the terminal up to date, then waits for input as the backend does.
 bool terminal_wait_input(long timeout_hundredths);
 

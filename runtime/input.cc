@@ -221,6 +221,7 @@ std::uint16_t wait_event(Screen* screen) {
   InputState* input = screen->input;
   if (input == nullptr) return 0;
   update_cursor(screen);
+  terminal_flush();
   bool mouse = input->mouse_event_mask != 0;
   MouseRegisters r;
   if (mouse) mouse_function(1, 0, &r);
@@ -251,6 +252,9 @@ std::uint16_t wait_event(Screen* screen) {
       }
     }
   } else {
+    // Repeats of a held button come at every poll: one poll interval apart.
+    if (input->buttons_held != 0 && (input->repeat_started & 1) && !input->event_pending)
+      terminal_wait_input(MOUSE_POLL_INTERVAL);
     while (!poll_event(screen)) {
       // Block on the terminal; wake on time only while a button is held, for repeats.
       terminal_wait_input(input->buttons_held != 0 ? MOUSE_POLL_INTERVAL : WAIT_FOREVER);

@@ -127,8 +127,8 @@ TEST_F(InputTest, PressRepeatDragRelease) {
   EXPECT_LT(clock_hundredths() - pressed, MOUSE_REPEAT_DELAY + MOUSE_POLL_INTERVAL);
   for (long wait : terminal_.waits) EXPECT_EQ(wait, MOUSE_POLL_INTERVAL);
   std::uint32_t first_repeat = clock_hundredths();
-  EXPECT_EQ(read_function_key(screen_), MOUSE_REPEAT);  // later ones at every poll
-  EXPECT_EQ(clock_hundredths(), first_repeat);
+  EXPECT_EQ(read_function_key(screen_), MOUSE_REPEAT);  // later ones a poll interval apart
+  EXPECT_EQ(clock_hundredths(), first_repeat + MOUSE_POLL_INTERVAL);
 
   terminal_.mouse(11, 5, MOUSE_LEFT);
   EXPECT_EQ(read_function_key(screen_), MOUSE_DRAG);

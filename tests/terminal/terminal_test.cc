@@ -1,0 +1,209 @@
+// End-to-end tests on a real terminal: the key probe runs in tmux (80 x 25, TERM as tmux
+// sets it), keys and raw mouse reports are sent with send-keys and the codes read back
+// from the pane; the terminal modes must be the same before and after the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool have_tmux() {
+  return system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+class Tmux {
+ public:
+  Tmux() {
+    static int counter = 0;
+    socket_ = "vantrel-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    char pattern[] = "/tmp/vantrel-tmux-XXXXXX";
+    directory_ = mkdtemp(pattern);
+  }
+  ~Tmux() {
+    run(tmux() + " kill-server 2>/dev/null");
+    run("rm -rf " + directory_);
+  }
+
+  // Runs program in the pane, with the terminal modes saved before and after it.
+  void start(const std::string& program) {
+    std::string script = "stty -g > " + directory_ + "/before; " + program + "; echo \\$? > " +
+                         directory_ + "/rc.tmp; stty -g > " + directory_ + "/after; mv " +
+                         directory_ + "/rc.tmp " + directory_ + "/rc; sleep 600";
+    run(tmux() + " new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
+  }
+
+  std::string screen() { return run(tmux() + " capture-pane -p -t main"); }
+  void send(const std::string& keys) { run(tmux() + " send-keys -t main " + keys); }
+
+  // Polls the pane until the pattern shows; returns the match (empty on time-out).
+  std::smatch wait_for(const std::string& pattern, std::string* last_screen = nullptr) {
+    std::regex expression(pattern);
+    std::smatch match;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      text = screen();
+      screen_text_ = text;
+      if (std::regex_search(screen_text_, match, expression)) return match;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (last_screen != nullptr) *last_screen = text;
+    return std::smatch();
+  }
+
+  // Waits for the program's exit status.
+  std::string wait_exit() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string rc = read_file(directory_ + "/rc");
+      if (!rc.empty()) return rc;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+
+  std::string modes_before() { return read_file(directory_ + "/before"); }
+  std::string modes_after() { return read_file(directory_ + "/after"); }
+
+ private:
+  std::string tmux() { return "tmux -L " + socket_ + " -f /dev/null"; }
+  std::string socket_;
+  std::string directory_;
+  std::string screen_text_;
+};
+
+struct KeyCase {
+  const char* keys;  // as send-keys takes them
+  int code;
+};
+
+class KeyProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tmux_.start(KEY_PROBE);
+    ASSERT_TRUE(tmux_.wait_for("VANTREL KEY PROBE  PID=(\\d+)").size() > 0) << tmux_.screen();
+  }
+
+  long sequence() {
+    std::smatch match = tmux_.wait_for("#(\\d+) CODE=");
+    return match.size() > 1 ? std::stol(match[1]) : 0;
+  }
+
+  // Sends keys and returns the code the probe shows for them.
+  int code_for(const std::string& keys) {
+    std::string text = tmux_.screen();
+    std::smatch match;
+    long next = 1;
+    if (std::regex_search(text, match, std::regex("#(\\d+) CODE="))) next = std::stol(match[1]) + 1;
+    tmux_.send(keys);
+    match = tmux_.wait_for("#" + std::to_string(next) + " CODE=(\\d+) ");
+    return match.size() > 1 ? std::stoi(match[1]) : -1;
+  }
+
+  Tmux tmux_;
+};
+
+TEST_F(KeyProbeTest, EveryKeyOfTheBuiltInTable) {
+  const KeyCase cases[] = {
+      {"Left", 4},    {"Right", 5},     {"Up", 6},        {"Down", 7},      {"Home", 15},
+      {"End", 8},     {"PPage", 12},    {"NPage", 11},    {"IC", 9},        {"DC", 10},
+      {"F1", 16},     {"F2", 17},       {"F3", 18},       {"F4", 19},       {"F5", 20},
+      {"F6", 21},     {"F7", 22},       {"F8", 23},       {"F9", 24},       {"F10", 25},
+      {"F11", 26},    {"F12", 27},      {"S-F3", 198},    {"S-F6", 199},    {"S-F7", 192},
+      {"S-F8", 193},  {"BTab", 237},    {"C-Left", 196},  {"C-Right", 197}, {"C-Home", 194},
+      {"C-End", 195}, {"C-PPage", 192}, {"C-NPage", 193}, {"C-s", 239},     {"C-l", 240},
+      {"C-r", 241},   {"C-u", 242},     {"C-d", 243},     {"Enter", 1},     {"BSpace", 3},
+      {"Tab", 13},    {"a", 0x6100},    {"Z", 0x5A00},    {"5", 0x3500},    {"'#'", 0x2300},
+      {"M-a", 201},   {"M-z", 226},     {"M-1", 227},     {"M-9", 235},     {"M-0", 236},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(code_for(c.keys), c.code) << c.keys;
+  for (char letter = 'b'; letter < 'z'; ++letter)
+    EXPECT_EQ(code_for(std::string("M-") + letter), 201 + letter - 'a') << letter;
+  for (char digit = '2'; digit < '9'; ++digit)
+    EXPECT_EQ(code_for(std::string("M-") + digit), 227 + digit - '1') << digit;
+}
+
+TEST_F(KeyProbeTest, MouseReportsBecomeMouseEvents) {
+  tmux_.send("-H 1b 5b 3c 30 3b 31 31 3b 36 4d");  // left press at column 11, row 6
+  EXPECT_GT(tmux_.wait_for("CODE=251 ").size(), 0u) << tmux_.screen();
+  EXPECT_GT(tmux_.wait_for("AT=10,5").size(), 0u) << tmux_.screen();
+  EXPECT_GT(tmux_.wait_for("CODE=249 ").size(), 0u) << tmux_.screen();  // held: repeats
+  tmux_.send("-H 1b 5b 3c 33 32 3b 31 33 3b 36 4d");                    // drag to column 13
+  EXPECT_GT(tmux_.wait_for("HIST.* 250").size(), 0u) << tmux_.screen();
+  tmux_.send("-H 1b 5b 3c 30 3b 31 33 3b 36 6d");  // release
+  EXPECT_GT(tmux_.wait_for("CODE=254 ").size(), 0u) << tmux_.screen();
+  EXPECT_GT(tmux_.wait_for("HIST 251 249(x\\d+)?( 250| 249(x\\d+)?)* 254\\b").size(), 0u)
+      << tmux_.screen();
+  tmux_.send("-H 1b 5b 3c 32 3b 33 3b 34 4d");  // right press
+  EXPECT_GT(tmux_.wait_for("CODE=252 ").size(), 0u) << tmux_.screen();
+  tmux_.send("-H 1b 5b 3c 32 3b 33 3b 34 6d");
+  EXPECT_GT(tmux_.wait_for("CODE=254 ").size(), 0u) << tmux_.screen();
+}
+
+TEST_F(KeyProbeTest, TerminalIsGivenBackAtTheEnd) {
+  EXPECT_EQ(code_for("Escape"), 2);
+  tmux_.send("Escape");
+  EXPECT_EQ(tmux_.wait_exit(), "0\n");
+  EXPECT_EQ(tmux_.modes_after(), tmux_.modes_before());
+  EXPECT_EQ(tmux_.screen().find("VANTREL"), std::string::npos);  // the alternate screen is gone
+}
+
+TEST_F(KeyProbeTest, TerminalIsGivenBackOnSigterm) {
+  std::smatch match = tmux_.wait_for("PID=(\\d+)");
+  ASSERT_GT(match.size(), 1u);
+  ASSERT_EQ(kill(std::stoi(match[1]), SIGTERM), 0);
+  EXPECT_EQ(tmux_.wait_exit(), std::to_string(128 + SIGTERM) + "\n");
+  EXPECT_EQ(tmux_.modes_after(), tmux_.modes_before());
+  EXPECT_EQ(tmux_.screen().find("VANTREL"), std::string::npos);
+}
+
+TEST(TerminalView, ShowsAFramedPageAndScrolls) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  char pattern[] = "/tmp/vantrel-view-XXXXXX";
+  int fd = mkstemp(pattern);
+  ASSERT_GE(fd, 0);
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  tmux.start(std::string(TERMINAL_VIEW) + " " + pattern);
+  EXPECT_GT(tmux.wait_for("line 23 ").size(), 0u) << tmux.screen();
+  tmux.send("Down");
+  EXPECT_GT(tmux.wait_for("line 24 ").size(), 0u) << tmux.screen();
+  std::string screen = tmux.screen();
+  EXPECT_EQ(screen.find("line 1 "), std::string::npos);
+  tmux.send("Escape Escape");
+  EXPECT_EQ(tmux.wait_exit(), "0\n");
+  unlink(pattern);
+}
+
+}  // namespace
