@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# hiremap and pictfix over 20,000 panel files of 1 to 20 KB against a plain read of the same
+# files (cat), in the same run, warm cache. Every file has something to convert, so every
+# file is rewritten (temporary file, sync, backup); the files are restored before each run,
+# outside the timing. Prints the times and the ratios (target: below 2).
+#   bash bench/rewrite_tools.sh [COUNT]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+count=${1:-20000}
+cd "$top"
+build=${VANTREL_BENCH_BUILD:-$top/build/bench}
+if [ -z "${VANTREL_BENCH_BUILD:-}" ]; then
+  cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/pristine" "$work/run"
+"$build/bench/generate_panels" "$work/pristine" "$count"
+
+# Give every panel an old-style entry mask on its first field with stored data, so that
+# pictfix has something to convert in each file.
+python3 - "$work/pristine" <<'PY'
+import os, sys
+d = sys.argv[1]
+for name in os.listdir(d):
+    path = os.path.join(d, name)
+    b = bytearray(open(path, 'rb').read())
+    count = b[2] | b[3] << 8
+    r = 64
+    for _ in range(count):
+        flags = b[r + 6] | b[r + 7] << 8
+        size = b[r + 12] * b[r + 13]
+        if flags & 0x8000:
+            flags |= 0x1000
+            b[r + 6], b[r + 7] = flags & 0xFF, flags >> 8
+            b[r + 8], b[r + 9] = 0xE0, 0x00
+            break
+        r += 32
+        if flags & 0x0200:
+            while True:
+                tag, c = b[r], b[r + 1]
+                r += 32 * (1 + c)
+                if tag == 0xFE:
+                    break
+    open(path, 'wb').write(b)
+PY
+
+# Every pair the generator uses (types 0 to 7 with modifier 8) gets a new type.
+control=$work/control
+for t in 0 1 2 3 4 5 6 7; do echo "$t 8 $((t + 8))"; done > "$control"
+
+cd "$work/run"
+restore() { rm -f ./*; cp "$work"/pristine/* .; }
+restore
+bytes=$(du -sb . | cut -f1)
+now() { date +%s.%N; }
+best() { # best of three runs of the command, in seconds, each on freshly restored files
+  local b=999999 t0 t1
+  for _ in 1 2 3; do
+    restore
+    ls | xargs -n 500 cat >/dev/null  # warm the cache
+    t0=$(now); eval "$1"; t1=$(now)
+    b=$(awk -v a="$t0" -v z="$t1" -v b="$b" 'BEGIN { t = z - a; print (t < b ? t : b) }')
+  done
+  echo "$b"
+}
+plain=$(best 'ls | xargs -n 500 cat >/dev/null')
+hiremap=$(best "ls | xargs -n 500 sh -c '$build/tools/hiremap/hiremap \"\$@\" <$control' hiremap 2>$work/hiremap.log")
+pictfix=$(best "ls | xargs -n 500 $build/tools/pictfix/pictfix 2>$work/pictfix.log")
+converted_h=$(grep -c 'converted' "$work/hiremap.log" || true)
+converted_p=$(grep -c 'converted' "$work/pictfix.log" || true)
+ratio() { awk -v t="$1" -v p="$plain" 'BEGIN { printf "%.2f", t / p }'; }
+printf 'files: %d (%d bytes)\nplain read (cat): %.3f s\n' "$count" "$bytes" "$plain"
+printf 'hiremap:          %.3f s  ratio %s  (%d files rewritten)\n' "$hiremap" "$(ratio "$hiremap")" "$converted_h"
+printf 'pictfix:          %.3f s  ratio %s  (%d files rewritten)\n' "$pictfix" "$(ratio "$pictfix")" "$converted_p"
