@@ -229,6 +229,9 @@ void CursesTerminal::setup_colours() {
   sixteen_ = false;
   if (!has_colors()) return;
   start_color();
+  // Pair 0 is grey on black: let it be the terminal's own colours, so that resetting the
+  // attributes after an update needs no colour changes.
+  use_default_colors();
   sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 257;
   int colours = sixteen_ ? 16 : 8;
   // Pair numbers: background * colours + foreground, with pair 0 (white on black, the
@@ -512,14 +515,17 @@ void CursesTerminal::flush() {
   }
   video_clear_changed();
   bool hidden = display.cursor_start > display.cursor_end || (display.cursor_start & 0x20);
+  leaveok(stdscr, hidden ? TRUE : FALSE);  // a hidden cursor need not be moved
   if (hidden) {
     curs_set(0);
   } else {
     curs_set(display.cursor_end - display.cursor_start >= 6 ? 2 : 1);
   }
-  int cursor_row = display.cursor_row < rows ? display.cursor_row : rows - 1;
-  int cursor_column = display.cursor_column < columns ? display.cursor_column : columns - 1;
-  wmove(stdscr, cursor_row < 0 ? 0 : cursor_row, cursor_column < 0 ? 0 : cursor_column);
+  if (!hidden) {
+    int cursor_row = display.cursor_row < rows ? display.cursor_row : rows - 1;
+    int cursor_column = display.cursor_column < columns ? display.cursor_column : columns - 1;
+    wmove(stdscr, cursor_row < 0 ? 0 : cursor_row, cursor_column < 0 ? 0 : cursor_column);
+  }
   wrefresh(stdscr);
 }
 

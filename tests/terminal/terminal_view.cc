@@ -15,8 +15,9 @@ constexpr int WIDTH = 78;
 constexpr int HEIGHT = 23;
 
 void draw_frame(Screen* screen) {
+  // The border in the text's attribute, as a framed field draws it by default.
   const BoxSet* set = screen->box_sets[1];
-  select_attribute(screen, 1);
+  select_attribute(screen, 0);
   set_cursor(screen, 0, 0, false);
   put_char(screen, set->bytes[BOX_TOP_LEFT]);
   put_repeat(screen, set->bytes[BOX_HORIZONTAL], WIDTH);
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
       top = top + HEIGHT > last_top ? last_top : top + HEIGHT;
       draw_lines(screen, lines, top);
     } else if ((code & 0xFF) == 0 && code != 0) {
-      select_attribute(screen, 1);
+      select_attribute(screen, 0);
       set_cursor(screen, 2, 0, false);
       put_char(screen, static_cast<std::uint8_t>(code >> 8));
       screen_refresh(screen, REFRESH_FIELD);
