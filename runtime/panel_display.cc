@@ -1,0 +1,350 @@
+#include "runtime/panel_display.h"
+
+#include <cstring>
+
+#include "panelfile/text_split.h"
+#include "runtime/field_walk.h"
+#include "runtime/save_areas.h"
+#include "runtime/screen_buffer.h"
+#include "runtime/terminal_description.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::size_t SPEC_BUFFER_SIZE = 40;
+constexpr int BORDER_CHARACTERS = 6;
+enum { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, HORIZONTAL, VERTICAL };
+
+// Kinds of border characters: given in the specification, or one of the three box sets.
+enum BorderKind { KIND_TEXT = 0, KIND_SINGLE = 1, KIND_DOUBLE = 2, KIND_SHADE = 3 };
+
+// A part read as a number, or the default when it is empty or holds anything else.
+int number_or(const char* part, int fallback) {
+  std::int16_t value = static_cast<std::int16_t>(fallback);
+  if (parse_int_field(part, value) == 0) return fallback;
+  return value;
+}
+
+// The attribute number in use, raised by 128 for a high-attribute box set (an entry for
+// the raised number is used when the table has one, else the number itself).
+void use_attribute(Screen* screen, int number, bool raised) {
+  select_attribute(screen, number);
+  if (raised)
+    screen->current_attribute = static_cast<std::int16_t>(screen->current_attribute + 128);
+}
+
+void put_at(Screen* screen, int column, int row, std::uint8_t c, int count) {
+  if (count <= 0) return;
+  set_cursor(screen, column, row, false);
+  put_repeat(screen, c, count);
+}
+
+bool is_popup_level(int level) {
+  return (level & LEVEL_POPUP) != 0;
+}
+
+// The text of box line k, or null when the line lies outside the value text.
+const char* shown_line(const FieldView& view, int k) {
+  if (view.data == nullptr || view.top_occurrence < 0 || view.scroll_column < 0) return nullptr;
+  if (view.top_occurrence + k >= view.occurrences) return nullptr;
+  if (view.scroll_column + view.width > view.element_size) return nullptr;
+  return view_line_text(view, k);
+}
+
+// Gives the cells right of and below a bordered box the shadow attribute.
+void draw_shadow(Screen* screen, const FieldView& v, std::uint8_t attribute) {
+  const int columns = screen->virtual_last_column + 1;
+  auto shade = [&](int column, int row, int count) {
+    if (row < 0 || row > screen->virtual_last_row) return;
+    for (int i = 0; i < count; ++i) {
+      int c = column + i;
+      if (c < 0 || c > screen->virtual_last_column) continue;
+      screen->cells[2 * (static_cast<std::size_t>(row) * columns + c) + 1] = attribute;
+    }
+    set_cursor(screen, column, row, false);
+    put_cells(screen, nullptr, 0, count);  // marks the cells for refresh
+  };
+  for (int row = v.row; row <= v.row + v.height + 1; ++row) shade(v.column + v.width + 1, row, 2);
+  shade(v.column, v.row + v.height + 1, v.width + 3);
+}
+
+}  // namespace
+
+std::uint16_t draw_field(Screen* screen, FieldView* caller) {
+  const FieldTypeTables& types = screen->field_types;
+  if (types.field_hooks != nullptr && types.last_field_hook >= 0 &&
+      types.field_hooks[0] != nullptr && types.field_hooks[0](screen, caller) != 0)
+    return 0;
+
+  FieldView v = *caller;
+
+  // The border specification, split into parts (missing parts are empty).
+  const char* spec = DEFAULT_BD_ATTRIBUTE;
+  if (v.xa != nullptr && (v.xa->presence & (1u << XA_BD_ATTRIBUTE)) &&
+      v.xa->items[XA_BD_ATTRIBUTE] != nullptr)
+    spec = v.xa->items[XA_BD_ATTRIBUTE];
+  char local[SPEC_BUFFER_SIZE];
+  TextSplit split{};
+  split.source = spec;
+  bool allocated = std::strlen(spec) >= SPEC_BUFFER_SIZE;
+  if (!allocated) {
+    split.buffer = local;
+    split.buffer_size = SPEC_BUFFER_SIZE;
+  }
+  if (text_split(split) < 0) return AREA_NO_MEMORY;
+  auto release_spec = [&] {
+    if (allocated) text_split_release(split);
+  };
+  const char* highlight_part = text_split_part(split, 0);
+  const char* characters_part = text_split_part(split, 2);
+  const char* title = text_split_part(split, 3);
+  const char* title_highlight_part = text_split_part(split, 4);
+
+  if (!(v.mode & DRAW_RESUME)) {
+    v.cursor_column = 0;
+    v.cursor_row = 0;
+  }
+  if ((v.flags & ENTRY) && !(v.flags & SHOW_VALUE)) v.mode |= DRAW_FILL_ONLY;
+
+  const int attribute = v.alt_highlight != 0 ? v.alt_highlight : v.highlight;
+  select_attribute(screen, attribute);
+
+  // Border and shadow, dropped when the box would not fit the buffer.
+  bool border =
+      (v.flags & BORDER) || (v.mode & (DRAW_BORDER_ONLY | DRAW_BORDER | DRAW_DOUBLE_BORDER));
+  const char* x = std::strchr(characters_part, 'X');
+  std::size_t characters_length =
+      x != nullptr ? static_cast<std::size_t>(x - characters_part) : std::strlen(characters_part);
+  const bool shadow =
+      x != nullptr && (screen->terminal_state == TERMINAL_READY || screen->terminal_state == 12);
+  const int shadow_size = shadow ? 1 : 0;
+  if (v.cursor_row > 0 || v.column == 0 || v.row == 0 ||
+      v.column + v.width + 2 * shadow_size > screen->virtual_last_column ||
+      v.row + v.height + shadow_size > screen->virtual_last_row)
+    border = false;
+  const bool border_only = (v.mode & DRAW_BORDER_ONLY) || highlight_part[0] == '-';
+
+  int box_column = v.column, box_row = v.row, box_width = v.width, box_height = v.height;
+  if (border) {
+    box_column = v.column - 1;
+    box_row = v.row - 1;
+    box_width = v.width + 2 + 2 * shadow_size;
+    box_height = v.height + 2 + shadow_size;
+  }
+
+  // A pop-up keeps what lies under its box.
+  if (((v.mode & DRAW_POPUP) || static_cast<int>(v.level) > screen->base_level) &&
+      !is_popup_level(v.level) && !(v.mode & DRAW_NO_SAVE)) {
+    int area = find_free_save_area(screen);
+    if (area < 0) {
+      release_spec();
+      return screen->save_areas == nullptr ? AREA_NO_MEMORY : AREA_NONE_FREE;
+    }
+    if (save_area(screen, area, v.level, box_column, box_row, box_width, box_height) != 0) {
+      release_spec();
+      return AREA_NO_MEMORY;
+    }
+    v.level = static_cast<std::uint16_t>(LEVEL_POPUP + area);
+    caller->level = v.level;
+  }
+
+  int border_highlight =
+      number_or(highlight_part[0] == '-' ? highlight_part + 1 : highlight_part, attribute);
+  int title_highlight = number_or(title_highlight_part, border_highlight);
+
+  // The six border characters.
+  char characters[BORDER_CHARACTERS + 1] = {};
+  BorderKind kind = KIND_TEXT;
+  bool raised = false;
+  if (v.mode & DRAW_DOUBLE_BORDER) {
+    characters_part = "A";
+    characters_length = 1;
+  }
+  if (characters_length == 0) {
+    kind = KIND_SINGLE;
+  } else if (characters_length == 1 && (characters_part[0] == 'A' || characters_part[0] == 'a')) {
+    kind = KIND_DOUBLE;
+  } else if (characters_length == 1 && (characters_part[0] == 'S' || characters_part[0] == 's')) {
+    kind = KIND_SHADE;
+  }
+  if (kind == KIND_TEXT) {
+    std::size_t n = characters_length < BORDER_CHARACTERS ? characters_length : BORDER_CHARACTERS;
+    std::memcpy(characters, characters_part, n);
+  } else {
+    const BoxSet* set =
+        screen->box_sets[kind - 1] != nullptr ? screen->box_sets[kind - 1] : &box_sets[kind - 1];
+    std::memcpy(characters, &set->bytes[BOX_TOP_LEFT], BORDER_CHARACTERS);
+    raised = set->bytes[BOX_HIGH_ATTRIBUTE] != 0;
+  }
+  if (characters[0] == '\0') std::memcpy(characters, "++++++", BORDER_CHARACTERS);
+  if (v.mode & DRAW_BLANK_BORDER) {
+    border_highlight = title_highlight = 0;
+    raised = false;
+    std::memcpy(characters, " \0\0\0\0\0", BORDER_CHARACTERS);
+    title = " ";
+  }
+  std::size_t given = std::strlen(characters);
+  for (std::size_t i = given; i < BORDER_CHARACTERS; ++i) characters[i] = characters[given - 1];
+  auto ch = [&](int which) { return static_cast<std::uint8_t>(characters[which]); };
+
+  // Top edge.
+  if (border && kind != KIND_SHADE) {
+    use_attribute(screen, border_highlight, raised);
+    put_at(screen, v.column - 1, v.row - 1, ch(TOP_LEFT), 1);
+    if (title[0] == '\0') {
+      put_repeat(screen, ch(HORIZONTAL), v.width);
+    } else {
+      int filler = 1;
+      if (title[0] == '+') {
+        ++title;
+        filler = (v.width - static_cast<int>(std::strlen(title))) / 2;
+        if (filler < 1) filler = 1;
+      }
+      if (filler > v.width) filler = v.width;
+      int title_length = static_cast<int>(std::strlen(title));
+      if (title_length > v.width - filler) title_length = v.width - filler;
+      put_repeat(screen, ch(HORIZONTAL), filler);
+      use_attribute(screen, title_highlight, false);
+      put_text(screen, title, title_length);
+      use_attribute(screen, border_highlight, raised);
+      put_repeat(screen, ch(HORIZONTAL), v.width - filler - title_length);
+    }
+    put_char(screen, ch(TOP_RIGHT));
+    select_attribute(screen, attribute);
+  }
+
+  // The value lines between the verticals.
+  const bool fill_all =
+      (v.mode & DRAW_FILL_ONLY) || v.height > v.occurrences || v.width > v.element_size;
+  for (int k = v.cursor_row; k < v.height; ++k) {
+    if (border && kind != KIND_SHADE) {
+      use_attribute(screen, border_highlight, raised);
+      put_at(screen, v.column - 1, v.row + k, ch(VERTICAL), 1);
+    }
+    if (!border_only) {
+      select_attribute(screen, attribute);
+      const char* text = fill_all ? nullptr : shown_line(v, k);
+      set_cursor(screen, v.column, v.row + k, false);
+      if (text == nullptr) {
+        put_repeat(screen, static_cast<std::uint8_t>(v.fill), v.width);
+      } else {
+        put_text(screen, text, v.width);
+      }
+    }
+    if (border && !(kind == KIND_SHADE && k == 0)) {
+      use_attribute(screen, border_highlight, raised);
+      put_at(screen, v.column + v.width, v.row + k, ch(VERTICAL), 1);
+    }
+  }
+
+  // Bottom edge.
+  if (border) {
+    use_attribute(screen, border_highlight, raised);
+    if (kind == KIND_SHADE) {
+      put_at(screen, v.column + 1, v.row + v.height, ch(HORIZONTAL), v.width - 1);
+      if (v.width - 1 <= 0) set_cursor(screen, v.column + 1, v.row + v.height, false);
+    } else {
+      put_at(screen, v.column - 1, v.row + v.height, ch(BOTTOM_LEFT), 1);
+      put_repeat(screen, ch(HORIZONTAL), v.width);
+    }
+    put_char(screen, ch(BOTTOM_RIGHT));
+  }
+
+  if (border && shadow && screen->terminal != nullptr && !screen->terminal->monochrome &&
+      screen->cells != nullptr)
+    draw_shadow(screen, v, screen->terminal->shadow_attribute);
+
+  select_attribute(screen, 0);
+  caller->mode &= static_cast<std::uint16_t>(~DRAW_RESUME);
+  screen_refresh(screen, REFRESH_FIELD);
+  release_spec();
+  return 0;
+}
+
+std::uint16_t show_field(Screen* screen, PanelField& field, std::uint16_t mode) {
+  FieldView view;
+  make_field_view(screen, view, field);
+  view.mode = mode;
+  std::uint16_t result = draw_field(screen, &view);
+  store_field_view(field, view);
+  return result;
+}
+
+std::uint16_t draw_field_list(Screen* screen, PanelField** list, std::uint16_t mode,
+                              std::uint16_t extra_select) {
+  std::uint16_t result =
+      for_each_field(screen, list, draw_field, mode, WALK_STORE, extra_select, 0);
+  screen_refresh(screen, REFRESH_FIELDS);
+  return result;
+}
+
+std::uint16_t draw_panel_fields(Screen* screen, Panel& panel, std::uint16_t mode,
+                                std::uint16_t extra_select) {
+  std::uint16_t result = for_each_field(screen, &panel.fields[1], draw_field, mode, WALK_STORE,
+                                        extra_select, panel.field_count);
+  screen_refresh(screen, REFRESH_FIELDS);
+  return result;
+}
+
+std::uint16_t remove_field_window(Screen* screen, FieldView* view, bool restore) {
+  if (!is_popup_level(view->level)) return AREA_NONE_FREE;
+  int area = view->level & 0x7F;
+  if (saved_level_of(screen, area) == 0) return AREA_NO_MEMORY;
+  if (restore) restore_area(screen, area);
+  view->level = static_cast<std::uint16_t>(release_area(screen, area) & 0x7F);
+  return 0;
+}
+
+namespace {
+std::uint16_t remove_and_restore(Screen* screen, FieldView* view) {
+  return remove_field_window(screen, view, true);
+}
+constexpr std::uint16_t HIDE_SELECT = WALK_STORE | WALK_KINDS;
+}  // namespace
+
+std::uint16_t hide_field(Screen* screen, PanelField& field, std::uint16_t mode) {
+  FieldView view;
+  make_field_view(screen, view, field);
+  view.mode = mode;
+  std::uint16_t result = remove_field_window(screen, &view, true);
+  store_field_view(field, view);
+  return result;
+}
+
+std::uint16_t hide_field_list(Screen* screen, PanelField** list, std::uint16_t mode,
+                              std::uint16_t extra_select) {
+  std::uint16_t result =
+      for_each_field(screen, list, remove_and_restore, mode, HIDE_SELECT, extra_select, 0);
+  screen_refresh(screen, REFRESH_FIELDS);
+  return result;
+}
+
+std::uint16_t hide_panel_fields(Screen* screen, Panel& panel, std::uint16_t mode,
+                                std::uint16_t extra_select) {
+  std::uint16_t result = for_each_field(screen, &panel.fields[1], remove_and_restore, mode,
+                                        HIDE_SELECT, extra_select, panel.field_count);
+  screen_refresh(screen, REFRESH_FIELDS);
+  return result;
+}
+
+int clear_screen_count(Screen* screen) {
+  screen_control(screen, CONTROL_CLEAR);
+  return screen->save_areas_in_use;
+}
+
+void read_row_text(const Screen* screen, char* destination, int row, std::size_t size) {
+  if (size == 0) return;
+  std::size_t count = static_cast<std::size_t>(screen->virtual_last_column) + 1;
+  if (count > size - 1) count = size - 1;
+  if (row < 0 || row > screen->virtual_last_row || screen->cells == nullptr) {
+    std::memset(destination, '-', count);
+  } else {
+    const std::uint8_t* cell =
+        screen->cells + 2 * static_cast<std::size_t>(row) * (screen->virtual_last_column + 1);
+    for (std::size_t i = 0; i < count; ++i) destination[i] = static_cast<char>(cell[2 * i]);
+  }
+  destination[count] = '\0';
+}
+
+}  // namespace vantrel
