@@ -603,6 +603,29 @@ void CursesTerminal::decode(bool timed_out) {
         input_.erase(0, matched);
         continue;
       }
+      // Sequences the description does not name are still sequences, not Alt and
+      // characters: CSI ... final byte, and SS3 with one character (keypad keys).
+      if (input_.size() >= 2 && input_[1] == '[') {
+        std::size_t end = 2;
+        while (end < input_.size() && static_cast<unsigned char>(input_[end]) >= 0x20 &&
+               static_cast<unsigned char>(input_[end]) < 0x40)
+          ++end;
+        if (end < input_.size()) {
+          unsigned char final_byte = static_cast<unsigned char>(input_[end]);
+          if (final_byte >= 0x40 && final_byte <= 0x7E) {
+            input_.erase(0, end + 1);
+            continue;
+          }
+        } else if (!timed_out) {
+          return;
+        }
+      }
+      if (input_.size() >= 3 && input_[1] == 'O') {
+        if (input_[2] == 'M') keyboard_push(0xE00D);  // keypad Enter in keypad mode
+        input_.erase(0, 3);
+        continue;
+      }
+      if (input_.size() == 2 && input_[1] == 'O' && !timed_out) return;
       if (input_.size() >= 2 && !prefix && mouse != 0) {
         unsigned char next = static_cast<unsigned char>(input_[1]);
         if (next >= 'a' && next <= 'z') next = static_cast<unsigned char>(next - 'a' + 'A');
