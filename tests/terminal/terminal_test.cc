@@ -61,6 +61,10 @@ class Tmux {
 
   std::string screen() { return run(tmux() + " capture-pane -p -t main"); }
   void send(const std::string& keys) { run(tmux() + " send-keys -t main " + keys); }
+  void resize(int columns, int rows) {
+    run(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +
+        std::to_string(rows));
+  }
 
   // Polls the pane until the pattern shows; returns the match (empty on time-out).
   std::smatch wait_for(const std::string& pattern, std::string* last_screen = nullptr) {
@@ -168,6 +172,15 @@ TEST_F(KeyProbeTest, MouseReportsBecomeMouseEvents) {
   EXPECT_GT(tmux_.wait_for("CODE=252 ").size(), 0u) << tmux_.screen();
   tmux_.send("-H 1b 5b 3c 32 3b 33 3b 34 6d");
   EXPECT_GT(tmux_.wait_for("CODE=254 ").size(), 0u) << tmux_.screen();
+}
+
+TEST_F(KeyProbeTest, ResizeRepaints) {
+  EXPECT_EQ(code_for("a"), 0x6100);
+  tmux_.resize(20, 10);
+  EXPECT_GT(tmux_.wait_for("#1 CODE=24832 HEX=61\n").size(), 0u) << tmux_.screen();
+  tmux_.resize(80, 25);
+  EXPECT_GT(tmux_.wait_for("#1 CODE=24832 HEX=6100\n").size(), 0u) << tmux_.screen();
+  EXPECT_GT(tmux_.wait_for("MOUSE=55").size(), 0u) << tmux_.screen();
 }
 
 TEST_F(KeyProbeTest, TerminalIsGivenBackAtTheEnd) {
