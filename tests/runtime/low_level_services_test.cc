@@ -145,7 +145,9 @@ TEST(CountryInfo, FromTheMonetaryLocale) {
     }
   }
   if (found == nullptr) {
-    if (!built.empty()) EXPECT_EQ(system(("rm -rf " + built).c_str()), 0);
+    if (!built.empty()) {
+      EXPECT_EQ(system(("rm -rf " + built).c_str()), 0);
+    }
     GTEST_SKIP() << "no German or US locale installed";
   }
   CountryInfo info{};
