@@ -707,12 +707,14 @@ void CursesTerminal::pump() {
 }
 
 bool CursesTerminal::wait_input(long timeout_hundredths) {
-  if (fd_ < 0) {
-    // Not taken over: nothing to read. Wait as asked so that loops do not spin.
-    if (timeout_hundredths > 0) {
-      timespec pause{timeout_hundredths / 100, (timeout_hundredths % 100) * 10000000L};
-      nanosleep(&pause, nullptr);
+  if (fd_ < 0 && !terminal_take_over()) {
+    // Waiting for a key needs the terminal; without one, Esc ends the key loop that waits.
+    if (timeout_hundredths == WAIT_FOREVER) {
+      keyboard_push(0x011B);
+      return true;
     }
+    timespec pause{timeout_hundredths / 100, (timeout_hundredths % 100) * 10000000L};
+    nanosleep(&pause, nullptr);
     return false;
   }
   long timeout_ms = timeout_hundredths == WAIT_FOREVER ? -1 : timeout_hundredths * 10;
