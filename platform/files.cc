@@ -133,7 +133,7 @@ FileHandle file_create(const char* name) {
   std::string path = resolved(name);
   if (path.empty()) return NO_FILE;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) name_cache_forget(path.c_str());
+  if (fd >= 0) name_cache_added(path.c_str());
   return adopt(fd);
 }
 
@@ -148,6 +148,7 @@ FileHandle file_create_temporary(const char* near_name, char* path_out, std::siz
   buffer.push_back('\0');
   int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
   if (fd < 0) return NO_FILE;
+  name_cache_added(buffer.data());
   std::memcpy(path_out, buffer.data(), buffer.size());
   return adopt(fd);
 }
@@ -267,8 +268,10 @@ int file_rename(const char* from, const char* to) {
   std::string target = resolved(to);
   if (source.empty() || target.empty()) return -1;
   int rc = std::rename(source.c_str(), target.c_str());
-  name_cache_forget(source.c_str());
-  name_cache_forget(target.c_str());
+  if (rc == 0) {
+    name_cache_removed(source.c_str());
+    name_cache_added(target.c_str());
+  }
   return rc == 0 ? 0 : -1;
 }
 
@@ -276,7 +279,7 @@ int file_delete(const char* name) {
   std::string path = resolved(name);
   if (path.empty()) return -1;
   int rc = ::unlink(path.c_str());
-  name_cache_forget(path.c_str());
+  if (rc == 0) name_cache_removed(path.c_str());
   return rc == 0 ? 0 : -1;
 }
 

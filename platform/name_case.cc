@@ -31,39 +31,95 @@ bool same_folded(const char* a, const char* b, std::size_t length) {
 // The names one directory holds, for lookups without regard to case: one block of
 // NUL-terminated names and an open-addressing table of their offsets by folded name. Kept
 // while the directory's modification time is unchanged, so that resolving many names in a
-// large directory reads it once.
-struct DirectoryNames {
+// large directory reads it once; this program's own creates, renames and deletes update it.
+class DirectoryNames {
+ public:
   struct timespec modified {};
   ino_t inode = 0;
-  std::vector<char> names;
-  std::vector<std::uint32_t> slots;  // offset + 1 into names, 0 = empty
+
+  void reset(std::size_t expected) {
+    names_.clear();
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, EMPTY);
+    used_ = 0;
+  }
 
   void add(const char* name, std::size_t length) {
-    const std::uint32_t offset = static_cast<std::uint32_t>(names.size());
-    names.insert(names.end(), name, name + length + 1);
-    std::size_t mask = slots.size() - 1;
+    if (find_exact(name, length) != nullptr) return;
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const auto offset = static_cast<std::uint32_t>(names_.size());
+    names_.insert(names_.end(), name, name + length + 1);
+    std::size_t mask = slots_.size() - 1;
     std::size_t i = folded_hash(name, length) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = offset + 1;
+    while (slots_[i] != EMPTY && slots_[i] != REMOVED) i = (i + 1) & mask;
+    if (slots_[i] == EMPTY) ++used_;
+    slots_[i] = offset;
+  }
+
+  void remove(const char* name, std::size_t length) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = folded_hash(name, length) & mask; slots_[i] != EMPTY; i = (i + 1) & mask) {
+      if (slots_[i] != REMOVED && std::strcmp(names_.data() + slots_[i], name) == 0) {
+        slots_[i] = REMOVED;
+        return;
+      }
+    }
   }
 
   // The name itself when the directory holds it, else the first name in byte order that
   // matches without regard to case, or null.
   const char* find(const char* name, std::size_t length) const {
-    if (slots.empty()) return nullptr;
-    std::size_t mask = slots.size() - 1;
+    std::size_t mask = slots_.size() - 1;
     const char* best = nullptr;
-    for (std::size_t i = folded_hash(name, length) & mask; slots[i] != 0; i = (i + 1) & mask) {
-      const char* candidate = names.data() + slots[i] - 1;
+    for (std::size_t i = folded_hash(name, length) & mask; slots_[i] != EMPTY; i = (i + 1) & mask) {
+      if (slots_[i] == REMOVED) continue;
+      const char* candidate = names_.data() + slots_[i];
       if (!same_folded(candidate, name, length)) continue;
       if (std::memcmp(candidate, name, length) == 0) return candidate;
       if (best == nullptr || std::strcmp(candidate, best) < 0) best = candidate;
     }
     return best;
   }
+
+ private:
+  static constexpr std::uint32_t EMPTY = 0xFFFFFFFF;
+  static constexpr std::uint32_t REMOVED = 0xFFFFFFFE;
+
+  const char* find_exact(const char* name, std::size_t length) const {
+    const char* found = find(name, length);
+    return found != nullptr && std::memcmp(found, name, length + 1) == 0 ? found : nullptr;
+  }
+
+  void grow() {
+    std::vector<std::uint32_t> old = std::move(slots_);
+    std::vector<char> old_names = std::move(names_);
+    reset(old.size());
+    for (std::uint32_t offset : old) {
+      if (offset == EMPTY || offset == REMOVED) continue;
+      const char* name = old_names.data() + offset;
+      add(name, std::strlen(name));
+    }
+  }
+
+  std::vector<char> names_;
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, EMPTY);
+  std::size_t used_ = 0;  // slots not empty (names and removed ones)
 };
 
 std::unordered_map<std::string, DirectoryNames> cache;
+
+// The cache key of the directory holding path: "." for a bare name, no trailing slash.
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool unchanged(const DirectoryNames& names, const struct stat& st) {
+  return names.inode == st.st_ino && names.modified.tv_sec == st.st_mtim.tv_sec &&
+         names.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
 
 // What is remembered of the directory while it is unchanged, or null. With `read`, a
 // directory not remembered (or changed) is read now.
@@ -71,33 +127,45 @@ const DirectoryNames* directory_names(const std::string& directory, bool read = 
   struct stat st;
   if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto found = cache.find(directory);
-  if (found != cache.end() && found->second.inode == st.st_ino &&
-      found->second.modified.tv_sec == st.st_mtim.tv_sec &&
-      found->second.modified.tv_nsec == st.st_mtim.tv_nsec) {
-    return &found->second;
-  }
+  if (found != cache.end() && unchanged(found->second, st)) return &found->second;
   if (!read) return nullptr;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
   std::vector<std::string> entries;
-  std::size_t bytes = 0;
   while (struct dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     entries.emplace_back(name);
-    bytes += entries.back().size() + 1;
   }
   ::closedir(dir);
-  DirectoryNames names;
+  if (cache.size() > 256) cache.clear();
+  DirectoryNames& names = cache[directory];
   names.modified = st.st_mtim;
   names.inode = st.st_ino;
-  names.names.reserve(bytes);
-  std::size_t size = 16;
-  while (size < 2 * entries.size()) size *= 2;
-  names.slots.assign(size, 0);
+  names.reset(entries.size());
   for (const std::string& entry : entries) names.add(entry.c_str(), entry.size());
-  if (cache.size() > 256) cache.clear();
-  return &(cache[directory] = std::move(names));
+  return &names;
+}
+
+// After this program changed the directory holding path: the name is added or removed in
+// what is remembered, which stays valid for the directory's new modification time.
+void note_change(const char* path, bool added) {
+  std::string text(path);
+  std::string directory = directory_of(text);
+  auto found = cache.find(directory);
+  if (found == cache.end()) return;
+  std::string name = text.substr(text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1);
+  struct stat st;
+  if (name.empty() || ::stat(directory.c_str(), &st) != 0) {
+    cache.erase(found);
+    return;
+  }
+  if (added) {
+    found->second.add(name.c_str(), name.size());
+  } else {
+    found->second.remove(name.c_str(), name.size());
+  }
+  found->second.modified = st.st_mtim;
 }
 
 bool exists(const std::string& path) {
@@ -116,15 +184,12 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
   // a name that is not there (slow in large directories).
   bool resolved = false;
   if (!path.empty() && path.back() != '/' && !cache.empty()) {
-    std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const char* last = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-    std::size_t length = path.size() - static_cast<std::size_t>(last - path.c_str());
-    bool plain = length > 0 && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
-    if (const DirectoryNames* names = plain ? directory_names(directory, false) : nullptr) {
-      if (const char* match = names->find(last, length)) {
-        path.replace(static_cast<std::size_t>(last - path.c_str()), length, match);
-      }
+    std::size_t start = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const char* last = path.c_str() + start;
+    std::size_t length = path.size() - start;
+    bool plain = std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
+    if (const DirectoryNames* names = plain ? directory_names(directory_of(path), false) : nullptr) {
+      if (const char* match = names->find(last, length)) path.replace(start, length, match);
       resolved = true;
     }
   }
@@ -144,7 +209,7 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
         // The whole name as written is already known not to exist.
         const bool known_missing = !changed && end == path.size();
         if (known_missing || !exists(candidate)) {
-          const DirectoryNames* names = directory_names(result.empty() ? "." : result);
+          const DirectoryNames* names = directory_names(directory_of(candidate));
           const char* match =
               names != nullptr ? names->find(component.c_str(), component.size()) : nullptr;
           if (match != nullptr) {
@@ -166,11 +231,7 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
   return 0;
 }
 
-void name_cache_forget(const char* path) {
-  std::string directory(path);
-  std::size_t slash = directory.rfind('/');
-  directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : directory.substr(0, slash));
-  cache.erase(directory);
-}
+void name_cache_added(const char* path) { note_change(path, true); }
+void name_cache_removed(const char* path) { note_change(path, false); }
 
 }  // namespace vantrel

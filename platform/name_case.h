@@ -8,8 +8,10 @@ namespace vantrel {
 // See file_resolve_name.
 int resolve_name_case(const char* name, char* out, std::size_t out_size);
 
-// Drops what is remembered of the directory holding path (after a create, rename or delete).
-void name_cache_forget(const char* path);
+// Keeps what is remembered of the directory holding path up to date after this program
+// created (or renamed to) path, or deleted (or renamed away) path.
+void name_cache_added(const char* path);
+void name_cache_removed(const char* path);
 
 // ASCII-only case folding, as the system upper-cases only a-z.
 inline char fold_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
