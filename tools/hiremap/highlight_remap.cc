@@ -10,6 +10,7 @@
 #include "panelfile/text_split.h"
 #include "platform/memory.h"
 #include "tools/common/file_arguments.h"
+#include "tools/common/panel_file_loop.h"
 
 namespace vantrel {
 namespace {
@@ -171,9 +172,7 @@ int hiremap_main(int argc, char** argv) {
     std::fputs("\nusage: hiremap filename [filename ... ] < controlfile\n", stderr);
     return 0;
   }
-  // One write per report line instead of one per piece.
-  static char error_buffer[BUFSIZ];
-  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  report_stream_setup();
   std::fputs("\nVantrel highlight modifier conversion utility [March 1990]\n\n", stderr);
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
 
@@ -185,33 +184,18 @@ int hiremap_main(int argc, char** argv) {
   }
 
   static Panel panel;
-  std::uint16_t* sequence = nullptr;
-  for (int i = 1; files[i] != nullptr; ++i) {
-    const char* name = files[i];
-    std::fprintf(stderr, "%s : ", name);
-    // A name that does not fit the panel's file name is not cut (that would open another file).
-    if (std::strlen(name) >= sizeof panel.file_name) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    panel.field_count = PANEL_MAX_FIELDS;
-    std::strcpy(panel.file_name, name);
-    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    const int m = convert_modifiers(panel, table);
+  for_each_panel_file(files, panel, [](Panel& loaded, std::uint16_t*& sequence) {
+    const int m = convert_modifiers(loaded, table);
     if (m == -1) {
       std::fputs("no memory to rebuild BD attribute\n", stderr);
     } else if (m == 0) {
       std::fputs("unchanged (no matching type/modifier pair)\n", stderr);
-    } else if (panel_rewrite(panel, ORDER_STORED, &sequence) < 0) {
+    } else if (panel_rewrite(loaded, ORDER_STORED, &sequence) < 0) {
       std::fputs("unable to rewrite screen details\n", stderr);
     } else {
       std::fprintf(stderr, "converted %d modifier(s) (original file renamed to .pnb)\n", m);
     }
-    panel_free(panel, &sequence);
-  }
+  });
   return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "tools/hisurvey/highlight_survey.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "panelfile/text_split.h"
 #include "platform/environment.h"
 #include "tools/common/file_arguments.h"
+#include "tools/common/panel_file_loop.h"
 
 namespace vantrel {
 
@@ -127,33 +126,17 @@ int hisurvey_main(int argc, char** argv) {
     std::fputs("\nusage: hisurvey filename [filename ... ]\n", stderr);
     return 0;
   }
-  // The report lines are written a line at a time to a terminal, in large blocks elsewhere.
-  static char error_buffer[1 << 16];
-  std::setvbuf(stderr, error_buffer, isatty(2) ? _IOLBF : _IOFBF, sizeof error_buffer);
+  report_stream_setup();
   std::fputs("\nVantrel highlight modifier scan utility [March 1990]\n\n", stderr);
 
   static Panel panel;
   static PairTable table;
-  std::uint16_t* sequence = nullptr;
-  char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
-  for (int i = 1; files[i] != nullptr; ++i) {
-    const char* name = files[i];
-    std::fprintf(stderr, "%s : ", name);
-    // A name that does not fit the panel's file name is not cut (that would open another file).
-    if (std::strlen(name) >= sizeof panel.file_name) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    panel.field_count = PANEL_MAX_FIELDS;
-    std::strcpy(panel.file_name, name);
-    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    std::fputs(scan_pairs(table, panel) == -1 ? "no memory to scan BD attribute\n" : "scanned\n",
-               stderr);
-    panel_free(panel, &sequence);
-  }
+  for_each_panel_file(
+      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&) {
+        std::fputs(
+            scan_pairs(table, loaded) == -1 ? "no memory to scan BD attribute\n" : "scanned\n",
+            stderr);
+      });
 
   AttributeList list;
   parse_hex_bytes(env_get("PAIATT"), list);

@@ -7,6 +7,7 @@
 #include "panelfile/panel_writer.h"
 #include "platform/memory.h"
 #include "tools/common/file_arguments.h"
+#include "tools/common/panel_file_loop.h"
 
 namespace vantrel {
 
@@ -51,35 +52,19 @@ int pictfix_main(int argc, char** argv) {
     std::fputs("\nusage: pictfix filename [filename ... ]\n", stderr);
     return 1;
   }
-  // One write per report line instead of one per piece.
-  static char error_buffer[BUFSIZ];
-  std::setvbuf(stderr, error_buffer, _IOLBF, sizeof error_buffer);
+  report_stream_setup();
   std::fputs("\nVantrel field entry mask conversion utility [March 1990]\n\n", stderr);
 
   static Panel panel;
-  std::uint16_t* sequence = nullptr;
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
-  for (int i = 1; files[i] != nullptr; ++i) {
-    const char* name = files[i];
-    std::fprintf(stderr, "%s : ", name);
-    // A name that does not fit the panel's file name is not cut (that would open another file).
-    if (std::strlen(name) >= sizeof panel.file_name) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    panel.field_count = PANEL_MAX_FIELDS;
-    std::strcpy(panel.file_name, name);
-    if (panel_load(panel, FULL_FORM, &sequence) != LOAD_OK) {
-      std::fputs("unable to load screen details\n", stderr);
-      continue;
-    }
-    const int m = convert_masks(panel);
+  for_each_panel_file(files, panel, [](Panel& loaded, std::uint16_t*& sequence) {
+    const int m = convert_masks(loaded);
     if (m == -1) {
       std::fputs("no memory to create XA details\n", stderr);
     } else if (m == 0) {
       std::fputs("unchanged (no mask fields)\n", stderr);
     } else {
-      const int result = panel_rewrite(panel, ORDER_STORED, &sequence);
+      const int result = panel_rewrite(loaded, ORDER_STORED, &sequence);
       if (result < 0) {
         std::fputs("unable to rewrite screen details\n", stderr);
       } else if (result == REWRITE_BACKUP_KEPT) {
@@ -88,8 +73,7 @@ int pictfix_main(int argc, char** argv) {
         std::fprintf(stderr, "converted %d mask fields\n", m);
       }
     }
-    panel_free(panel, &sequence);
-  }
+  });
   return 0;
 }
 
