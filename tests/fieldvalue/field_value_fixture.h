@@ -83,7 +83,8 @@ class FieldValueTest : public ::testing::Test {
     screen_->screen_last_column = 79;
     screen_->screen_last_row = 24;
     screen_->highest_level = 1;
-    screen_->display_update_mask = 0;  // nothing reaches a terminal
+    screen_->option_flags = OPTION_ALTERNATE_KEYS;  // as screen_create leaves it
+    screen_->display_update_mask = 0;               // nothing reaches a terminal
     ASSERT_EQ(screen_buffers_allocate(screen_.get()), 0);
     for (int i = 0; i < 80 * 25; ++i) {
       screen_->cells[2 * i] = ' ';

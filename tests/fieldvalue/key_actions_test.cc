@@ -1,0 +1,85 @@
+#include "fieldvalue/key_actions.h"
+
+#include "field_value_fixture.h"
+#include "runtime/key_table.h"
+
+namespace vantrel {
+namespace {
+
+using KeyActionsTest = FieldValueTest;
+
+constexpr std::uint16_t F4 = KEY_F1 + 3;
+constexpr std::uint16_t F5 = KEY_F1 + 4;
+
+void expect_refused(Screen* screen, FieldRoutine routine, FieldView& v,
+                    std::initializer_list<std::uint16_t> refused,
+                    std::initializer_list<std::uint16_t> allowed) {
+  for (std::uint16_t key : refused) {
+    v.key_code = key;
+    EXPECT_EQ(routine(screen, &v), ACTION_REFUSE) << "key " << key;
+  }
+  for (std::uint16_t key : allowed) {
+    v.key_code = key;
+    EXPECT_EQ(routine(screen, &v), ACTION_ALLOW) << "key " << key;
+  }
+}
+
+TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
+  TestField masked(5, 1, 5, 1);
+  masked.set_item(XA_PICTURE, "^^-^^");
+  FieldView v = masked.view(screen());
+  expect_refused(screen(), keys_default, v, {KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP},
+                 {KEY_LEFT, KEY_ENTER, KEY_TAB});
+
+  TestField slots(5, 1, 5, 3, '_', NO_TERMINATOR | INTEGER);
+  slots.set_item(XA_NUMBER, ".0.");  // a nonempty slot index, even 0
+  v = slots.view(screen());
+  expect_refused(screen(), keys_default, v, {KEY_PGDN, KEY_PGUP}, {KEY_INS, KEY_DEL, KEY_DOWN});
+
+  struct Case {
+    std::uint16_t flags;
+    int occurrences;
+    const char* spec;
+  } allowed[] = {
+      {INTEGER, 3, ".."},     // empty slot index
+      {INTEGER, 3, nullptr},  // no number description
+      {INTEGER, 1, ".2."},    // one occurrence
+      {0, 3, ".2."},          // not numeric
+      {AMOUNT | INTEGER, 1, ".2."},
+  };
+  for (const Case& c : allowed) {
+    TestField f(5, 1, 5, c.occurrences, '_', NO_TERMINATOR | c.flags);
+    if (c.spec != nullptr) f.set_item(XA_NUMBER, c.spec);
+    v = f.view(screen());
+    expect_refused(screen(), keys_default, v, {}, {KEY_PGDN, KEY_PGUP, KEY_INS});
+  }
+}
+
+TEST_F(KeyActionsTest, SecretClassAndCycleKeys) {
+  TestField f(5, 1, 5, 1);
+  FieldView v = f.view(screen());
+  expect_refused(screen(), keys_secret, v,
+                 {KEY_RIGHT, KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP, KEY_TAB},
+                 {KEY_LEFT, KEY_BACKSPACE, KEY_ENTER, KEY_END});
+  expect_refused(screen(), keys_class, v, {KEY_INS, KEY_DEL}, {KEY_RIGHT, KEY_PGDN, KEY_TAB});
+  expect_refused(screen(), keys_cycle, v,
+                 {KEY_LEFT, KEY_RIGHT, KEY_END, KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP},
+                 {KEY_ENTER, KEY_UP, KEY_TAB, KEY_ESC});
+}
+
+TEST_F(KeyActionsTest, ChoiceKeys) {
+  TestField empty(3, 1, 3, 1, '_');
+  FieldView v = empty.view(screen());
+  const std::initializer_list<std::uint16_t> moves = {KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_UP,
+                                                      KEY_DOWN};
+  expect_refused(screen(), keys_choice, v, moves, {F5, KEY_ESC, 0, F4});
+  expect_refused(screen(), keys_choice, v, {KEY_RIGHT, KEY_TAB, KEY_HOME, KEY_DEL}, {});
+  TestField chosen(3, 1, 3, 1, '_', NO_TERMINATOR, "Yes");
+  v = chosen.view(screen());
+  expect_refused(screen(), keys_choice, v, {KEY_RIGHT}, moves);
+  screen()->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
+  expect_refused(screen(), keys_choice, v, {F4}, {F5});
+}
+
+}  // namespace
+}  // namespace vantrel
