@@ -1,0 +1,27 @@
+// formprint: draws the fields of each level of a panel into a screen that is never shown
+// and prints the rows, framed by column rulers and row numbers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "panelfile/panel.h"
+#include "runtime/screen_record.h"
+
+namespace vantrel {
+
+// The whole program: command line, load, start-up, pages, shutdown. The exit status.
+int print_panel_layout(int argc, char** argv);
+
+// Gives blank fill characters the fill '^', so that entry fields show their extent.
+void mark_blank_fills(Panel& panel);
+
+// Prints one page for each level 0 to 127 that has fields. border_flag is 0, or
+// DRAW_BLANK_BORDER to draw the borders as blanks.
+void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out);
+
+// The rulers over and under the rows of a page, for columns 0 to the last column.
+void print_column_ruler_top(const Screen* screen, std::FILE* out);
+void print_column_ruler_bottom(const Screen* screen, std::FILE* out);
+
+}  // namespace vantrel
