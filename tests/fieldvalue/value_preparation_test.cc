@@ -124,6 +124,14 @@ TEST_F(PreparationTest, ChoiceLetterOutOfRangeOrShortListLeavesTheField) {
     EXPECT_EQ(f.occurrence(0), "______") << list;
     EXPECT_EQ(f.item(XA_VALUE_LIST), list);
   }
+  TestField unsplit(6, 1, 6, 1, '_', NO_TERMINATOR | ENTRY, "Red   ");
+  unsplit.field.entry_type = 8;
+  unsplit.set_item(XA_VALUE_LIST, ".A.Red.Green.");
+  mem_fail_at(1);  // the list cannot be split: only the choice step is skipped
+  prepare(screen(), unsplit, KEEP_CONTENTS);
+  EXPECT_EQ(unsplit.occurrence(0), "Red___");
+  EXPECT_EQ(unsplit.item(XA_VALUE_LIST), ".A.Red.Green.");
+
   TestField other_type(6, 1, 6, 1, '_', NO_TERMINATOR);  // entry type 5 is no choice list
   other_type.field.entry_type = 5;
   other_type.set_item(XA_VALUE_LIST, ".B.Red.Green.Blue.");
