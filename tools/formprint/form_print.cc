@@ -47,6 +47,18 @@ char rule(int) {
   return '-';
 }
 
+// A row number as "%02d" formats it (rows are never negative).
+void append_number(std::string& text, int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  if (length < 2) digits[length++] = '0';
+  while (length > 0) text += digits[--length];
+}
+
 void write(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
@@ -59,48 +71,75 @@ void mark_blank_fills(Panel& panel) {
   }
 }
 
+namespace {
+
+// The two rulers of a screen width, built once: every page of a run has the same.
+struct Rulers {
+  int last_column = -1;
+  std::string top, bottom;
+};
+
+const Rulers& rulers_for(int last) {
+  static Rulers rulers;
+  if (rulers.last_column != last) {
+    rulers.last_column = last;
+    rulers.top = PREFIX + ruler_line(last, hundreds) + "\n" + PREFIX + ruler_line(last, tens) +
+                 "\n" + PREFIX + ruler_line(last, units) + "\n" + PREFIX + ruler_line(last, rule) +
+                 "\n";
+    rulers.bottom = PREFIX + ruler_line(last, rule) + "\n" + PREFIX;
+    if (last >= 100) rulers.bottom += ruler_line(last, hundreds) + "\n" + PREFIX;
+    rulers.bottom += ruler_line(last, tens) + "\n" + PREFIX + ruler_line(last, units) + "\n";
+  }
+  return rulers;
+}
+
+}  // namespace
+
 void print_column_ruler_top(const Screen* screen, std::FILE* out) {
-  const int last = screen->virtual_last_column;
-  write(out, PREFIX + ruler_line(last, hundreds) + "\n" + PREFIX + ruler_line(last, tens) + "\n" +
-                 PREFIX + ruler_line(last, units) + "\n" + PREFIX + ruler_line(last, rule) + "\n");
+  write(out, rulers_for(screen->virtual_last_column).top);
 }
 
 void print_column_ruler_bottom(const Screen* screen, std::FILE* out) {
-  const int last = screen->virtual_last_column;
-  std::string text = PREFIX + ruler_line(last, rule) + "\n" + PREFIX;
-  if (last >= 100) text += ruler_line(last, hundreds) + "\n" + PREFIX;
-  text += ruler_line(last, tens) + "\n" + PREFIX + ruler_line(last, units) + "\n";
-  write(out, text);
+  write(out, rulers_for(screen->virtual_last_column).bottom);
 }
 
 void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out) {
+  // The fields of each level, in table order: walking these lists visits exactly the fields
+  // that a walk of the whole panel over the visible range L..L would, without passing over
+  // all the others for every level.
+  std::vector<PanelField*> levels[LEVELS];
+  for (int i = 1; i < PANEL_FIELD_TABLE_SIZE && panel.fields[i] != nullptr; ++i) {
+    if (panel.fields[i]->level < LEVELS) levels[panel.fields[i]->level].push_back(panel.fields[i]);
+  }
   std::vector<char> row(static_cast<std::size_t>(screen->virtual_last_column) + 2);
-  std::string line;
+  std::string page;
   for (int level = 0; level < LEVELS; ++level) {
-    bool any = false;
-    for (int i = 1; !any && i < PANEL_FIELD_TABLE_SIZE && panel.fields[i] != nullptr; ++i)
-      any = panel.fields[i]->level == level;
-    if (!any) continue;
+    std::vector<PanelField*>& fields = levels[level];
+    if (fields.empty()) continue;
+    fields.push_back(nullptr);
 
     clear_screen_count(screen);
     std::fprintf(out, "PANEL: %s    LEVEL: %-1d\n\n\n\n", panel.file_name, level);
     screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(level);
-    prepare_panel_values(screen, &panel, KEEP_CONTENTS,
-                         PREPARE_ENTRY_FIELDS | PREPARE_OTHER_FIELDS);
-    draw_panel_fields(screen, panel, DRAW_NO_SAVE | border_flag, 0);
+    prepare_field_list_values(screen, fields.data(), KEEP_CONTENTS,
+                              PREPARE_ENTRY_FIELDS | PREPARE_OTHER_FIELDS);
+    draw_field_list(screen, fields.data(), DRAW_NO_SAVE | border_flag, 0);
     screen_refresh(screen, REFRESH_FIELDS);
 
     print_column_ruler_top(screen, out);
+    page.clear();
     for (int r = 0; r <= screen->virtual_last_row; ++r) {
       read_row_text(screen, row.data(), r, row.size());
-      char label[16];
-      std::snprintf(label, sizeof label, r < 100 ? " %02d|" : "%03d|", r);
-      line = label;
-      line += row.data();  // printed as a string: a NUL ends it early
-      std::snprintf(label, sizeof label, r < 100 ? "| %02d\n" : "|%03d\n", r);
-      line += label;
-      write(out, line);
+      if (r < 100) page += ' ';
+      append_number(page, r);
+      page += '|';
+      page += row.data();  // printed as a string: a NUL ends it early
+      page += '|';
+      if (r < 100) page += ' ';
+      append_number(page, r);
+      page += '\n';
     }
+    write(out, page);
     print_column_ruler_bottom(screen, out);
     std::fputs("\f\n", out);
   }
