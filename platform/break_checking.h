@@ -1,6 +1,7 @@
 // The DOS Ctrl-Break checking state (function 33h). Checking on means that Ctrl+C on the
-// controlling terminal raises SIGINT (the terminal's ISIG flag); without a controlling
-// terminal the state is only remembered.
+// terminal raises SIGINT (the terminal's ISIG flag). The state is kept here and reaches the
+// terminal only while the program has taken it over: a program that never shows anything
+// never touches the terminal.
 #pragma once
 
 #include <cstdint>

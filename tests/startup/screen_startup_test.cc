@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/terminal.h"
 #include "platform/terminal_scripted.h"
 #include "platform/video.h"
 #include "runtime/break_handling.h"
@@ -215,26 +216,53 @@ TEST_F(ScreenStartupTest, InterruptSignalIgnoredWhileOpenAndPutBackAfter) {
   signal(SIGINT, SIG_DFL);
 }
 
-TEST_F(ScreenStartupTest, CtrlCOnTheTerminalIsOffWhileOpen) {
-  // A child on a pseudo-terminal of its own, which becomes its controlling terminal.
+// Makes a new pseudo-terminal the controlling terminal of this (child) process; the slave
+// descriptor, or -1.
+int own_terminal() {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  setsid();
+  return open(ptsname(master), O_RDWR);
+}
+
+bool isig(int fd) {
+  termios modes;
+  tcgetattr(fd, &modes);
+  return (modes.c_lflag & ISIG) != 0;
+}
+
+TEST_F(ScreenStartupTest, AScreenNeverShownLeavesTheTerminalAlone) {
   auto [out, status] = in_child([] {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::exit(2);
-    setsid();
-    int slave = open(ptsname(master), O_RDWR);
-    if (slave < 0) std::exit(3);
-    auto isig = [slave] {
-      termios modes;
-      tcgetattr(slave, &modes);
-      return (modes.c_lflag & ISIG) != 0;
-    };
-    if (!isig()) std::exit(4);
+    int tty = own_terminal();
+    if (tty < 0) std::exit(2);
+    termios before{}, during{}, after{};
+    tcgetattr(tty, &before);
     first_screen = 1;
     Screen* screen = nullptr;
-    if (screen_open(&screen, nullptr, START_NO_DISPLAY) != 0) std::exit(5);
-    bool off_while_open = !isig();
+    if (screen_open(&screen, nullptr, START_NO_DISPLAY) != 0) std::exit(3);
+    tcgetattr(tty, &during);
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    if (now.sa_handler != SIG_IGN) std::exit(4);  // Ctrl+C does nothing meanwhile
     screen_close(&screen);
-    std::exit(off_while_open && isig() ? 0 : 6);
+    tcgetattr(tty, &after);
+    std::exit(std::memcmp(&before, &during, sizeof before) == 0 &&
+                      std::memcmp(&before, &after, sizeof before) == 0
+                  ? 0
+                  : 5);
+  });
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(ScreenStartupTest, CheckingReachesATerminalTakenOver) {
+  auto [out, status] = in_child([] {
+    int tty = own_terminal();
+    if (tty < 0 || !isig(tty)) std::exit(2);
+    if (!terminal_take_over()) std::exit(3);  // the scripted terminal stands for the real one
+    break_disable();
+    bool off = !isig(tty);
+    break_restore();
+    std::exit(off && isig(tty) ? 0 : 4);
   });
   EXPECT_EQ(status, 0) << out;
 }
