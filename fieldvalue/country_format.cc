@@ -11,9 +11,10 @@ namespace {
 CountryFormat shared_format{};
 const CountryFormat* override_format = nullptr;
 
+// Copies source into the zero-filled destination, cut to leave its last byte a NUL.
 void copy_text(char* destination, const char* source, std::size_t size) {
   std::memset(destination, 0, size);
-  std::strncpy(destination, source, size - 1);
+  std::memcpy(destination, source, strnlen(source, size - 1));
 }
 
 }  // namespace
