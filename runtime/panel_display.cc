@@ -16,7 +16,7 @@ constexpr std::size_t SPEC_BUFFER_SIZE = 40;
 constexpr int BORDER_CHARACTERS = 6;
 enum { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, HORIZONTAL, VERTICAL };
 
-// Kinds of border characters: given in the specification, or one of the three box sets.
+// Kinds of border characters: given in the border text, or one of the three box sets.
 enum BorderKind { KIND_TEXT = 0, KIND_SINGLE = 1, KIND_DOUBLE = 2, KIND_SHADE = 3 };
 
 // A part read as a number, or the default when it is empty or holds anything else.
