@@ -262,29 +262,46 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
   return 0;
 }
 
-std::uint16_t show_field(Screen* screen, PanelField& field, std::uint16_t mode) {
+namespace {
+
+// Runs routine on a view of one field and stores the view back into the field.
+std::uint16_t on_field(Screen* screen, PanelField& field, std::uint16_t mode,
+                       FieldRoutine routine) {
   FieldView view;
   make_field_view(screen, view, field);
   view.mode = mode;
-  std::uint16_t result = draw_field(screen, &view);
+  std::uint16_t result = routine(screen, &view);
   store_field_view(field, view);
   return result;
 }
 
-std::uint16_t draw_field_list(Screen* screen, PanelField** list, std::uint16_t mode,
-                              std::uint16_t extra_select) {
-  std::uint16_t result =
-      for_each_field(screen, list, draw_field, mode, WALK_STORE, extra_select, 0);
+// Walks a field list (limit 0: up to its null entry) with routine, then refreshes.
+std::uint16_t walk_and_refresh(Screen* screen, PanelField** list, FieldRoutine routine,
+                               std::uint16_t mode, std::uint16_t select, std::uint16_t extra_select,
+                               int limit) {
+  std::uint16_t result = for_each_field(screen, list, routine, mode, select, extra_select, limit);
   screen_refresh(screen, REFRESH_FIELDS);
   return result;
 }
 
+std::uint16_t remove_and_restore(Screen* screen, FieldView* view);
+constexpr std::uint16_t HIDE_SELECT = WALK_STORE | WALK_KINDS;
+
+}  // namespace
+
+std::uint16_t show_field(Screen* screen, PanelField& field, std::uint16_t mode) {
+  return on_field(screen, field, mode, draw_field);
+}
+
+std::uint16_t draw_field_list(Screen* screen, PanelField** list, std::uint16_t mode,
+                              std::uint16_t extra_select) {
+  return walk_and_refresh(screen, list, draw_field, mode, WALK_STORE, extra_select, 0);
+}
+
 std::uint16_t draw_panel_fields(Screen* screen, Panel& panel, std::uint16_t mode,
                                 std::uint16_t extra_select) {
-  std::uint16_t result = for_each_field(screen, &panel.fields[1], draw_field, mode, WALK_STORE,
-                                        extra_select, panel.field_count);
-  screen_refresh(screen, REFRESH_FIELDS);
-  return result;
+  return walk_and_refresh(screen, &panel.fields[1], draw_field, mode, WALK_STORE, extra_select,
+                          panel.field_count);
 }
 
 std::uint16_t remove_field_window(Screen* screen, FieldView* view, bool restore) {
@@ -300,32 +317,21 @@ namespace {
 std::uint16_t remove_and_restore(Screen* screen, FieldView* view) {
   return remove_field_window(screen, view, true);
 }
-constexpr std::uint16_t HIDE_SELECT = WALK_STORE | WALK_KINDS;
 }  // namespace
 
 std::uint16_t hide_field(Screen* screen, PanelField& field, std::uint16_t mode) {
-  FieldView view;
-  make_field_view(screen, view, field);
-  view.mode = mode;
-  std::uint16_t result = remove_field_window(screen, &view, true);
-  store_field_view(field, view);
-  return result;
+  return on_field(screen, field, mode, remove_and_restore);
 }
 
 std::uint16_t hide_field_list(Screen* screen, PanelField** list, std::uint16_t mode,
                               std::uint16_t extra_select) {
-  std::uint16_t result =
-      for_each_field(screen, list, remove_and_restore, mode, HIDE_SELECT, extra_select, 0);
-  screen_refresh(screen, REFRESH_FIELDS);
-  return result;
+  return walk_and_refresh(screen, list, remove_and_restore, mode, HIDE_SELECT, extra_select, 0);
 }
 
 std::uint16_t hide_panel_fields(Screen* screen, Panel& panel, std::uint16_t mode,
                                 std::uint16_t extra_select) {
-  std::uint16_t result = for_each_field(screen, &panel.fields[1], remove_and_restore, mode,
-                                        HIDE_SELECT, extra_select, panel.field_count);
-  screen_refresh(screen, REFRESH_FIELDS);
-  return result;
+  return walk_and_refresh(screen, &panel.fields[1], remove_and_restore, mode, HIDE_SELECT,
+                          extra_select, panel.field_count);
 }
 
 int clear_screen_count(Screen* screen) {
