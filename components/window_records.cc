@@ -52,16 +52,11 @@ int message_setup(Screen* screen) {
 }
 
 void message_release(Screen* screen) {
-  mem_free(screen->work_line);
-  mem_free(screen->message_line);
-  mem_free(screen->message_window);
-  mem_free(screen->help_message_window);
-  mem_free(screen->help_box_window);
-  screen->work_line = nullptr;
-  screen->message_line = nullptr;
-  screen->message_window = nullptr;
-  screen->help_message_window = nullptr;
-  screen->help_box_window = nullptr;
+  mem_release(screen->work_line);
+  mem_release(screen->message_line);
+  mem_release(screen->message_window);
+  mem_release(screen->help_message_window);
+  mem_release(screen->help_box_window);
 }
 
 }  // namespace vantrel

@@ -43,14 +43,10 @@ void release_panel(Panel& panel, int count, std::uint16_t** sequence) {
     if (!one_block) mem_free(f);
     panel.fields[i] = nullptr;
   }
-  mem_free(panel.text);
-  panel.text = nullptr;
+  mem_release(panel.text);
   if (one_block) mem_free(panel.fields[0]);
   panel.fields[0] = nullptr;
-  if (sequence != nullptr && *sequence != nullptr) {
-    mem_free(*sequence);
-    *sequence = nullptr;
-  }
+  if (sequence != nullptr) mem_release(*sequence);
 }
 
 // Reads one item group whose head record is in `head`: its continuation records follow.

@@ -48,8 +48,7 @@ const char* text_split_part(const TextSplit& split, int k) {
 }
 
 void text_split_release(TextSplit& split) {
-  mem_free(split.buffer);
-  split.buffer = nullptr;
+  mem_release(split.buffer);
 }
 
 int parse_int_field(const char* part, std::int16_t& value) {

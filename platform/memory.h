@@ -13,6 +13,13 @@ void* mem_alloc(std::size_t size);
 // Releases a block from mem_alloc; null is ignored.
 void mem_free(void* block);
 
+// Releases a block and clears the pointer that held it.
+template <typename T>
+void mem_release(T*& block) {
+  mem_free(block);
+  block = nullptr;
+}
+
 // Typed helpers: count zeroed objects of an implicit-lifetime type (plain records).
 template <typename T>
 T* mem_alloc_array(std::size_t count) {

@@ -162,14 +162,10 @@ int screen_buffers_allocate(Screen* screen) {
 }
 
 void screen_buffers_release(Screen* screen) {
-  mem_free(screen->cells);
-  mem_free(screen->item_map);
-  mem_free(screen->dirty_first_column);
-  mem_free(screen->dirty_last_column);
-  screen->cells = nullptr;
-  screen->item_map = nullptr;
-  screen->dirty_first_column = nullptr;
-  screen->dirty_last_column = nullptr;
+  mem_release(screen->cells);
+  mem_release(screen->item_map);
+  mem_release(screen->dirty_first_column);
+  mem_release(screen->dirty_last_column);
   screen->cell_count = 0;
 }
 
