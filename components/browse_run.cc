@@ -1,0 +1,673 @@
+// The key loop of the browse window: moves, paging, sideways scrolling, mouse handling and
+// the endings of a run.
+#include <algorithm>
+
+#include "components/browse_columns.h"
+#include "components/browse_marks.h"
+#include "components/browse_window.h"
+#include "components/field_help.h"
+#include "components/messages.h"
+#include "platform/clock.h"
+#include "runtime/input.h"
+#include "runtime/key_table.h"
+#include "runtime/panel_display.h"
+#include "runtime/screen_buffer.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths
+constexpr std::uint16_t KEY_BACKSLASH = 0x5C00;
+constexpr std::uint16_t KEY_SPACE = 0x2000;
+constexpr std::uint16_t KEY_HELP = 14;
+constexpr std::uint16_t KEY_F2 = KEY_F1 + 1;
+constexpr std::uint16_t KEY_F3 = KEY_F1 + 2;
+constexpr std::uint16_t KEY_F7 = KEY_F1 + 6;
+constexpr std::uint16_t KEY_F8 = KEY_F1 + 7;
+constexpr std::uint16_t FIELD_HELP_BOX = 2;
+constexpr std::uint16_t REMOVE_MESSAGE_AND_HELP = 3;
+constexpr std::uint16_t VIEW_FLAG_NO_CHOOSE_ON_MOVE = 0x0020;
+
+// The per-run state.
+struct Run {
+  Screen* screen;
+  BrowseWindow* b;
+  bool redraw = true;
+  bool done = false;
+  int result = 0;
+  bool mark_all_next = true;  // F2 marks all first
+  bool have_click = false;
+  std::uint32_t click_time = 0;
+  int anchor = 0;  // drag anchor on a bar track, 0 none
+  bool have_repeat = false;
+  std::uint32_t repeat_time = 0;
+};
+
+void alert(Screen* screen) {
+  screen_control(screen, CONTROL_ALERT);
+}
+
+void end(Run& run, int result) {
+  run.done = true;
+  run.result = result;
+}
+
+void cancel(Run& run) {
+  if (run.b->options & BROWSE_ESC_RESTORES) browse_restore_marks(run.screen, run.b);
+  end(run, 0);
+}
+
+int data_rows(const BrowseWindow* b) {
+  return b->view->height - b->has_hbar;
+}
+
+// The callback, with the cursor-hidden bit cleared while it runs.
+std::uint16_t call_back(Run& run) {
+  Screen* screen = run.screen;
+  screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
+  std::uint16_t answer = run.b->callback(screen, run.b);
+  screen->cursor_state |= CURSOR_TO_HIDE;
+  hide_cursor(screen);
+  return answer;
+}
+
+void note_move(Run& run, int moved) {
+  run.redraw = moved == MOVE_REDRAW;
+}
+
+// A step that keeps a partial redraw only when nothing else needs the whole window.
+int step(Run& run, bool up, bool beep) {
+  return up ? browse_up(run.screen, run.b, beep) : browse_down(run.screen, run.b, beep);
+}
+
+// Moves step by step until item i is current.
+void move_to(Run& run, int i) {
+  bool scrolled = false;
+  while (run.b->current != i) {
+    int moved = step(run, i < run.b->current, false);
+    if (moved == MOVE_NONE) break;
+    if (moved == MOVE_REDRAW) scrolled = true;
+  }
+  run.redraw = scrolled;
+}
+
+void choose(Run& run, bool from_press) {
+  BrowseWindow* b = run.b;
+  if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_COLUMNS)) {
+    end(run, b->found == 0 ? 0 : b->current + 1);
+  } else if (b->options & BROWSE_MULTI) {
+    if (b->options & BROWSE_ENTER_TOGGLES) {
+      browse_toggle(run.screen, b, b->current);
+      run.redraw = false;
+    } else {
+      end(run, 0);
+    }
+  } else if (b->options & BROWSE_COLUMNS) {
+    int answer = browse_edit_column(run.screen, b, from_press);
+    if (answer < 0) end(run, answer);
+  }
+}
+
+void default_handling(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->options & BROWSE_HOTKEYS) {
+    int hot = browse_hot_key(run.screen, b);
+    if (hot == HOT_KEY_DONE) return;
+    if (hot == HOT_KEY_CHOOSE) {
+      choose(run, false);
+      return;
+    }
+  }
+  if (b->callback != nullptr) {
+    std::uint16_t answer = call_back(run);
+    if (answer & (CALLBACK_END | CALLBACK_CANCEL)) end(run, 0);
+  } else {
+    alert(run.screen);
+    run.redraw = false;
+  }
+}
+
+void page_down(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->current >= b->last) {
+    alert(run.screen);
+    run.redraw = false;
+    return;
+  }
+  b->current =
+      static_cast<std::int16_t>(b->current + b->view->height - 1 - b->header_rows - b->has_hbar);
+  if (b->current >= b->last) {
+    b->current = b->last;
+    while (browse_down(run.screen, b, false) != MOVE_NONE) {
+    }
+  }
+  browse_free_rows(b);
+  if (!(b->options & BROWSE_CENTRED))
+    b->cursor_row = static_cast<std::int16_t>(b->cursor_row + b->free_below);
+}
+
+void page_up(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->current <= b->header_rows) {
+    alert(run.screen);
+    run.redraw = false;
+    return;
+  }
+  b->current = static_cast<std::int16_t>(std::max<int>(
+      b->header_rows, b->current - (b->view->height - 1 - b->header_rows - b->has_hbar)));
+  browse_free_rows(b);
+  if (!(b->options & BROWSE_CENTRED))
+    b->cursor_row = static_cast<std::int16_t>(b->cursor_row - b->free_above);
+}
+
+void first(Run& run) {
+  BrowseWindow* b = run.b;
+  bool changed = b->current > 0 || b->h_offset > 0;
+  b->h_offset = 0;
+  b->current = b->header_rows;
+  if (b->options & BROWSE_COLUMNS) {
+    b->column = 0;
+    browse_show_column(run.screen, b);
+  }
+  while (browse_up(run.screen, b, false) != MOVE_NONE) changed = true;
+  if (!changed) alert(run.screen);
+  run.redraw = true;
+}
+
+void last(Run& run) {
+  BrowseWindow* b = run.b;
+  bool changed = b->current < b->last || b->h_offset > 0;
+  b->h_offset = 0;
+  if (b->last >= b->header_rows) b->current = b->last;
+  if (b->options & BROWSE_COLUMNS) {
+    b->column = 0;
+    browse_show_column(run.screen, b);
+  }
+  while (browse_down(run.screen, b, false) != MOVE_NONE) changed = true;
+  if (!changed) alert(run.screen);
+  run.redraw = true;
+}
+
+bool scroll_left(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->h_offset <= 0) {
+    alert(run.screen);
+    run.redraw = false;
+    return false;
+  }
+  --b->h_offset;
+  if ((b->more_options & MORE_TEXT_CURSOR) &&
+      b->column - b->h_offset >= b->view->width - b->has_vbar)
+    --b->column;
+  browse_hbar_geometry(b);
+  run.redraw = true;
+  return true;
+}
+
+bool scroll_right(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->h_offset >= b->longest - b->view->width + b->has_vbar) {
+    alert(run.screen);
+    run.redraw = false;
+    return false;
+  }
+  ++b->h_offset;
+  if ((b->more_options & MORE_TEXT_CURSOR) && b->column < b->h_offset) ++b->column;
+  browse_hbar_geometry(b);
+  run.redraw = true;
+  return true;
+}
+
+void column_move(Run& run, int by) {
+  BrowseWindow* b = run.b;
+  if (!(b->options & BROWSE_COLUMNS)) return;
+  int column = std::clamp(b->column + by, 0, std::max(0, b->column_count - 1));
+  b->column = static_cast<std::int16_t>(column);
+  browse_show_column(run.screen, b);
+}
+
+// A click on a bar track: moves toward the click, or drags the thumb.
+void track_click(Run& run, bool vertical, std::uint8_t event) {
+  BrowseWindow* b = run.b;
+  int position = vertical ? b->vbar_click : b->hbar_click;
+  std::int16_t& before = vertical ? b->vbar_before : b->hbar_before;
+  std::int16_t& after = vertical ? b->vbar_after : b->hbar_after;
+  int track = vertical ? b->vbar_before + b->vbar_thumb + b->vbar_after
+                       : b->hbar_before + b->hbar_thumb + b->hbar_after;
+  auto geometry = [&] {
+    if (vertical) {
+      browse_free_rows(b);
+      browse_vbar_geometry(b);
+    } else {
+      browse_hbar_geometry(b);
+    }
+  };
+  auto back = [&] {
+    if (vertical) return browse_up(run.screen, b, false) != MOVE_NONE;
+    if (b->h_offset <= 0) return false;
+    --b->h_offset;
+    return true;
+  };
+  auto on = [&] {
+    if (vertical) return browse_down(run.screen, b, false) != MOVE_NONE;
+    if (b->h_offset >= b->longest - b->view->width + b->has_vbar) return false;
+    ++b->h_offset;
+    return true;
+  };
+  bool moved = false;
+  geometry();
+  if (event == MOUSE_LEFT_PRESS) {
+    run.anchor = position;
+    if (position == 1) {
+      while (back()) moved = true;
+    } else if (position <= before) {
+      while (position <= before && back()) {
+        moved = true;
+        geometry();
+      }
+    } else if (position == track) {
+      while (on()) moved = true;
+    } else if (track - position < after) {
+      while (track - position < after && on()) {
+        moved = true;
+        geometry();
+      }
+    }
+  } else if (event == MOUSE_DRAG && run.anchor != 0 && position != run.anchor) {
+    bool forward = position > run.anchor;
+    run.anchor = position;
+    int was = before;
+    while (before == was && (forward ? on() : back())) {
+      moved = true;
+      geometry();
+    }
+  }
+  run.redraw = moved;
+}
+
+void mouse(Run& run, std::uint8_t event) {
+  Screen* screen = run.screen;
+  BrowseWindow* b = run.b;
+  InputState* input = screen->input;
+  int hit = browse_hit_test(b, input->mouse_column, input->mouse_row);
+  run.redraw = false;
+  if (run.anchor != 0 && hit != HIT_VBAR_TRACK && hit != HIT_HBAR_TRACK) return;
+  switch (hit) {
+    case HIT_UP_ARROW:
+      note_move(run, browse_up(screen, b, true));
+      return;
+    case HIT_DOWN_ARROW:
+      note_move(run, browse_down(screen, b, true));
+      return;
+    case HIT_LEFT_ARROW:
+      scroll_left(run);
+      return;
+    case HIT_RIGHT_ARROW:
+      scroll_right(run);
+      return;
+    case HIT_HEADER:
+      if (event == MOUSE_LEFT_PRESS) alert(screen);
+      return;
+    case HIT_NOTHING:
+      if (event != MOUSE_DRAG) alert(screen);
+      return;
+    case HIT_OUTSIDE:
+      if (event == MOUSE_DRAG) return;
+      if ((b->more_options & MORE_CALLBACK_FIRST) || b->callback == nullptr) {
+        alert(screen);
+      } else {
+        std::uint16_t answer = call_back(run);
+        if (answer & CALLBACK_END)
+          end(run, 0);
+        else if (answer & CALLBACK_CANCEL)
+          cancel(run);
+      }
+      return;
+    case HIT_VBAR_TRACK:
+    case HIT_HBAR_TRACK:
+      if (event != MOUSE_REPEAT) track_click(run, hit == HIT_VBAR_TRACK, event);
+      return;
+    default:
+      break;
+  }
+  if (event == MOUSE_REPEAT) return;
+  if (b->options & BROWSE_MOUSE_SELECT) {
+    b->options |= BROWSE_SHOW_CURRENT;
+    run.redraw = true;
+  }
+  int was = b->current;
+  move_to(run, hit);
+  if (b->options & BROWSE_MOUSE_SELECT) run.redraw = true;
+  if (event != MOUSE_LEFT_PRESS) return;
+  if (b->options & BROWSE_MULTI) {
+    browse_toggle(screen, b, b->current);
+  } else if (b->options & BROWSE_COLUMNS) {
+    std::uint32_t now = input->last_mouse_time;
+    if (run.have_click && now - run.click_time <= DOUBLE_CLICK_TIME) {
+      run.have_click = false;
+      int answer = browse_edit_column(screen, b, true);
+      if (answer < 0) end(run, answer);
+      read_function_key(screen);  // the quick second press's own follow-up is dropped
+    } else {
+      run.have_click = true;
+      run.click_time = now;
+    }
+  } else if (!(b->current != was && (b->view->flags & VIEW_FLAG_NO_CHOOSE_ON_MOVE))) {
+    choose(run, true);
+  }
+}
+
+// Moves off a disabled current item; false when no item is enabled.
+bool leave_disabled(Run& run) {
+  BrowseWindow* b = run.b;
+  if (b->found == 0) return false;
+  int low = b->header_rows;
+  int high = browse_is_list(b) ? b->last : b->found - 1;
+  auto enabled = [&](int i) { return !(b->item_flags[i] & ITEM_DISABLED); };
+  std::uint8_t code = b->last_event & 0xFF;
+  bool upward =
+      (b->last_event & 0xFF00) == 0 && (code == KEY_UP || code == KEY_END || code == KEY_PGUP);
+  int target = -1;
+  for (int pass = 0; pass < 2 && target < 0; ++pass) {
+    bool up = pass == 0 ? upward : !upward;
+    for (int i = b->current; i >= low && i <= high; i += up ? -1 : 1)
+      if (enabled(i)) {
+        target = i;
+        break;
+      }
+  }
+  if (target < 0) return false;
+  move_to(run, target);
+  if (run.redraw) browse_redraw(run.screen, b);
+  run.redraw = true;
+  return true;
+}
+
+void handle(Run& run) {
+  Screen* screen = run.screen;
+  BrowseWindow* b = run.b;
+  std::uint16_t code = b->last_event;
+  bool alternate = (screen->option_flags & OPTION_ALTERNATE_KEYS) != 0;
+  if (code == KEY_BACKSLASH) {
+    if (b->options & BROWSE_ENTER_TOGGLES) browse_restore_marks(screen, b);
+    end(run, 0);
+    return;
+  }
+  if (code == KEY_SPACE) {
+    if (b->options & BROWSE_MULTI) {
+      browse_toggle(screen, b, b->current);
+      run.redraw = false;
+    } else {
+      default_handling(run);
+    }
+    return;
+  }
+  if (code > 0xFF) {
+    default_handling(run);
+    return;
+  }
+  switch (code) {
+    case KEY_F3:
+    case KEY_SHIFT_F3:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_ENTER:
+      if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_SHOW_CURRENT))
+        end(run, 0);
+      else
+        choose(run, false);
+      return;
+    case KEY_F12:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_ESC:
+    case MOUSE_RIGHT_PRESS:
+      cancel(run);
+      return;
+    case KEY_LEFT:
+      if (b->options & BROWSE_SIDE_EXIT)
+        end(run, BROWSE_LEFT_EXIT);
+      else
+        scroll_left(run);
+      return;
+    case KEY_RIGHT:
+      if (b->options & BROWSE_SIDE_EXIT)
+        end(run, BROWSE_RIGHT_EXIT);
+      else
+        scroll_right(run);
+      return;
+    case KEY_UP:
+      note_move(run, browse_up(screen, b, true));
+      return;
+    case KEY_DOWN:
+      note_move(run, browse_down(screen, b, true));
+      return;
+    case KEY_F7:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_PGUP:
+      page_up(run);
+      return;
+    case KEY_F8:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_PGDN:
+      page_down(run);
+      return;
+    case KEY_CTRL_LEFT:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_HOME:
+      first(run);
+      return;
+    case KEY_CTRL_RIGHT:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_END:
+      last(run);
+      return;
+    case KEY_CTRL_PGDN:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_TAB:
+      column_move(run, 1);
+      return;
+    case KEY_CTRL_PGUP:
+      if (!alternate) break;
+      [[fallthrough]];
+    case KEY_SHIFT_TAB:
+      column_move(run, -1);
+      return;
+    case KEY_HELP:
+      field_help(screen, *b->view, FIELD_HELP_BOX);
+      run.redraw = false;
+      return;
+    case KEY_F2:
+      if (!(b->more_options & MORE_MARK_ALL)) break;
+      if (run.mark_all_next)
+        browse_mark_all(screen, b);
+      else
+        browse_unmark_all(screen, b);
+      run.mark_all_next = !run.mark_all_next;
+      run.redraw = false;
+      return;
+    case MOUSE_REPEAT:
+      if (run.have_repeat && clock_hundredths() - run.repeat_time < b->repeat_interval) {
+        run.redraw = false;
+        return;
+      }
+      run.have_repeat = true;
+      run.repeat_time = clock_hundredths();
+      mouse(run, MOUSE_REPEAT);
+      return;
+    case MOUSE_DRAG:
+    case MOUSE_LEFT_PRESS:
+      mouse(run, static_cast<std::uint8_t>(code));
+      return;
+    case MOUSE_RELEASE:
+      if (b->options & BROWSE_MOUSE_SELECT) {
+        int hit = browse_hit_test(b, screen->input->mouse_column, screen->input->mouse_row);
+        if (hit >= 0) {
+          move_to(run, hit);
+          choose(run, false);
+        } else {
+          end(run, 0);
+        }
+      } else {
+        run.redraw = false;
+      }
+      return;
+    default:
+      break;
+  }
+  default_handling(run);
+}
+
+}  // namespace
+
+int browse_up(Screen* screen, BrowseWindow* b, bool beep) {
+  bool cursor_moves =
+      browse_is_list(b) && !(b->options & BROWSE_CENTRED) && b->cursor_row > b->header_rows;
+  if (b->current <= b->header_rows) {
+    if (cursor_moves) {
+      --b->cursor_row;
+      return MOVE_REDRAW;
+    }
+    if (beep) screen_control(screen, CONTROL_ALERT);
+    return MOVE_NONE;
+  }
+  browse_free_rows(b);
+  browse_vbar_geometry(b);
+  std::int16_t thumb = b->vbar_before;
+  --b->current;
+  if (!cursor_moves) return MOVE_REDRAW;
+  --b->cursor_row;
+  browse_free_rows(b);
+  browse_vbar_geometry(b);
+  if (!b->has_vbar || thumb == b->vbar_before) {
+    browse_draw_row(screen, b, b->cursor_row + 1, false, true);
+    browse_draw_row(screen, b, b->cursor_row, false, false);
+    screen_refresh(screen, REFRESH_FIELD);
+    return MOVE_DRAWN;
+  }
+  return MOVE_REDRAW;
+}
+
+int browse_down(Screen* screen, BrowseWindow* b, bool beep) {
+  int lowest_row = std::min<int>(data_rows(b), b->found) - 1;
+  bool cursor_moves =
+      browse_is_list(b) && !(b->options & BROWSE_CENTRED) && b->cursor_row < lowest_row;
+  if (b->current >= b->last) {
+    if (cursor_moves) {
+      ++b->cursor_row;
+      return MOVE_REDRAW;
+    }
+    if (beep) screen_control(screen, CONTROL_ALERT);
+    return MOVE_NONE;
+  }
+  browse_free_rows(b);
+  browse_vbar_geometry(b);
+  std::int16_t thumb = b->vbar_before;
+  ++b->current;
+  if (!cursor_moves) return MOVE_REDRAW;
+  ++b->cursor_row;
+  browse_free_rows(b);
+  browse_vbar_geometry(b);
+  if (!b->has_vbar || thumb == b->vbar_before) {
+    browse_draw_row(screen, b, b->cursor_row - 1, false, true);
+    browse_draw_row(screen, b, b->cursor_row, false, false);
+    screen_refresh(screen, REFRESH_FIELD);
+    return MOVE_DRAWN;
+  }
+  return MOVE_REDRAW;
+}
+
+int browse_run(Screen* screen, BrowseWindow* b) {
+  FieldView& v = *b->view;
+  std::uint16_t mask = screen->display_update_mask;
+  if (b->options & BROWSE_OPEN_WINDOW) {
+    v.mode = DRAW_POPUP;
+    screen->display_update_mask = static_cast<std::uint16_t>(mask & ~REFRESH_FIELD);
+    std::uint16_t drawn = draw_field(screen, &v);
+    screen->display_update_mask = mask;
+    if (drawn != 0) return BROWSE_DRAW_FAILED;
+  }
+  // The kept position is current, cursor_row and column; last follows from the items and is
+  // set on every run, the first one with BROWSE_KEEP_POSITION included.
+  if (!(b->options & BROWSE_KEEP_POSITION)) {
+    b->cursor_row = static_cast<std::int16_t>((b->options & BROWSE_CENTRED) ? (v.height - 1) / 2
+                                                                            : b->header_rows);
+    b->column = 0;
+  }
+  if (b->current < b->header_rows) b->current = b->header_rows;
+  b->last = static_cast<std::int16_t>(browse_is_list(b) ? b->found - 1
+                                                        : b->found - (v.height - b->has_hbar));
+  if (b->options & BROWSE_COLUMNS) browse_show_column(screen, b);
+  InputState* input = screen->input;
+  std::uint16_t mouse_mask = input != nullptr ? input->mouse_event_mask : 0;
+  if (mouse_mask != 0) input->mouse_event_mask = 0x37;
+  std::uint16_t hidden = screen->cursor_state & CURSOR_TO_HIDE;
+  bool text_cursor = (b->more_options & MORE_TEXT_CURSOR) != 0;
+  if (!text_cursor) {
+    screen->cursor_state |= CURSOR_TO_HIDE;
+    hide_cursor(screen);
+  }
+  if (b->options & BROWSE_MOUSE_SELECT)
+    b->options &= static_cast<std::uint16_t>(~BROWSE_SHOW_CURRENT);
+
+  Run run{screen, b};
+  while (!run.done) {
+    browse_free_rows(b);
+    if (run.redraw) browse_redraw(screen, b);
+    run.redraw = true;
+    if (b->more_options & MORE_DISPLAY_ONLY) break;
+    if (b->found > 0 && b->current < b->found && (b->item_flags[b->current] & ITEM_DISABLED)) {
+      if (!leave_disabled(run)) break;
+      continue;
+    }
+    if (text_cursor) {
+      screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
+      set_cursor(screen, v.column + b->column - b->h_offset, v.row + b->cursor_row, true);
+      keep_cursor_visible(screen);
+    }
+    b->last_event = read_function_key(screen);
+    screen->hook_drawing = 0;
+    if ((b->more_options & MORE_CALLBACK_FIRST) && b->callback != nullptr) {
+      std::uint16_t answer = call_back(run);
+      if (answer & CALLBACK_END) {
+        end(run, 0);
+        break;
+      }
+      if (answer & CALLBACK_CANCEL) {
+        cancel(run);
+        break;
+      }
+      if (answer & CALLBACK_CONSUMED) run.redraw = false;
+      if (answer & CALLBACK_REDRAW) run.redraw = true;
+      if (answer & CALLBACK_REDRAW_ROW) {
+        browse_draw_row(screen, b, b->cursor_row, false, false);
+        screen_refresh(screen, REFRESH_FIELD);
+      }
+      if (answer & CALLBACK_CONSUMED) continue;
+    }
+    clear_messages(screen, REMOVE_MESSAGE_AND_HELP);
+    std::uint8_t low = b->last_event & 0xFF;
+    bool is_function = (b->last_event & 0xFF00) == 0;
+    if (!(is_function && (low == MOUSE_LEFT_PRESS || low == MOUSE_RELEASE))) run.have_click = false;
+    if (!(is_function && (low == MOUSE_REPEAT || low == MOUSE_DRAG))) run.anchor = 0;
+    if (!(is_function && low == MOUSE_REPEAT)) run.have_repeat = false;
+    handle(run);
+  }
+
+  if (b->options & BROWSE_CLOSE_WINDOW) remove_field_window(screen, &v, true);
+  b->window->level = static_cast<std::uint8_t>(v.level);
+  screen->display_update_mask = mask;
+  if (input != nullptr) input->mouse_event_mask = mouse_mask;
+  screen->cursor_state =
+      static_cast<std::uint16_t>((screen->cursor_state & ~CURSOR_TO_HIDE) | hidden);
+  if (hidden) hide_cursor(screen);
+  return run.result;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,255 @@
+// Browse window on the scripted terminal: opening and its refusals, the viewer and the
+// pick list driven by keys, scroll bars, the callback and mouse clicks.
+#include "components/browse_window.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "message_fixture.h"
+#include "platform/clock.h"
+#include "platform/mouse.h"
+#include "runtime/key_table.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::uint16_t K_UP = 0x48E0, K_DOWN = 0x50E0, K_PGDN = 0x51E0, K_PGUP = 0x49E0,
+                        K_HOME = 0x47E0, K_END = 0x4FE0, K_RIGHT = 0x4DE0, K_ENTER = 0x1C0D,
+                        K_ESC = 0x011B;
+
+class BrowseTest : public MessageTest {
+ protected:
+  void TearDown() override {
+    browse_close(&browse_);
+    MessageTest::TearDown();
+  }
+  // A window at column 2, row 3 over `count` items "line N".
+  void make(int count, int width = 20, int height = 5, std::uint16_t options = 0) {
+    window_ = &add(2, 3, width, height, " ");
+    window_->field.element_size = window_->field.occurrences = 1;
+    window_->field.level = 0x7E;
+    for (int i = 0; i < count; ++i) texts_.push_back("line " + std::to_string(i));
+    for (auto& t : texts_) pointers_.push_back(t.data());
+    pointers_.push_back(nullptr);
+    browse_.window = &window_->field;
+    browse_.items = pointers_.data();
+    browse_.item_count = static_cast<std::int16_t>(count);
+    browse_.options = options;
+  }
+  int run() {
+    EXPECT_EQ(browse_open(screen_, &browse_), 0);
+    return browse_run(screen_, &browse_);
+  }
+  std::string row(int r) { return buffer_row(3 + r, 2, 20); }
+  std::string pad(const std::string& s, std::size_t n = 20) {
+    return s + std::string(n - s.size(), ' ');
+  }
+
+  TestField* window_ = nullptr;
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+  BrowseWindow browse_{};
+};
+
+TEST_F(BrowseTest, OpenRefusals) {
+  make(3);
+  window_->field.level = 0;
+  EXPECT_EQ(browse_open(screen_, &browse_), BROWSE_BAD_WINDOW);
+  browse_close(&browse_);
+  window_->field.level = 0x7E;
+  window_->field.element_size = 2;
+  EXPECT_EQ(browse_open(screen_, &browse_), BROWSE_BAD_WINDOW);
+  browse_close(&browse_);
+  window_->field.element_size = 1;
+  std::memcpy(browse_.mark_text, "12345678", 8);
+  EXPECT_EQ(browse_open(screen_, &browse_), BROWSE_MARK_TOO_LONG);
+}
+
+TEST_F(BrowseTest, AllocationFailuresLeakNothing) {
+  make(4, 20, 5, BROWSE_HOTKEYS | BROWSE_CHOICE);
+  for (long n = 1; n <= 5; ++n) {
+    mem_fail_at(n);
+    int result = browse_open(screen_, &browse_);
+    mem_fail_at(0);
+    browse_close(&browse_);
+    EXPECT_EQ(result, n <= 5 ? BROWSE_NO_MEMORY : 0) << n;
+  }
+}
+
+TEST_F(BrowseTest, EmptyListAllocatesNothingAndBeeps) {
+  make(0, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
+  // A beep discards the type-ahead, so each refused move is a run of its own.
+  for (std::uint16_t k : {K_DOWN, K_PGDN, K_UP}) {
+    terminal_.beeps.clear();
+    terminal_.key(k);
+    terminal_.key(K_ESC);
+    browse_close(&browse_);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.beeps.size(), 1u);
+  }
+  terminal_.ran_out = false;
+  terminal_.key(K_ENTER);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_FALSE(terminal_.ran_out);
+  EXPECT_EQ(browse_.lengths, nullptr);
+}
+
+TEST_F(BrowseTest, ViewerScrollsAndPages) {
+  make(30);
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    int top;
+    std::size_t beeps;
+  } cases[] = {
+      {{K_DOWN}, 1, 0},        {{K_DOWN, K_UP, K_UP}, 0, 1},
+      {{K_PGDN}, 4, 0},        {{K_PGDN, K_PGUP}, 0, 0},
+      {{K_END}, 25, 0},        {{K_END, K_PGDN}, 25, 1},
+      {{K_END, K_HOME}, 0, 0}, {{K_HOME}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    browse_close(&browse_);
+    terminal_.beeps.clear();
+    for (auto k : c.keys) terminal_.key(k);
+    terminal_.key(K_ESC);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(browse_.current, c.top);
+    EXPECT_EQ(row(0), pad("line " + std::to_string(c.top)));
+    EXPECT_EQ(terminal_.beeps.size(), c.beeps);
+  }
+}
+
+TEST_F(BrowseTest, ShortViewerBeepsAndShowsFill) {
+  make(2);
+  terminal_.key(K_PGDN);
+  EXPECT_EQ(run(), 0);
+  EXPECT_LT(browse_.last, 0);
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+  EXPECT_EQ(row(1), pad("line 1"));
+  EXPECT_EQ(row(2), pad(""));
+}
+
+TEST_F(BrowseTest, SidewaysScrollStopsAtLongestLine) {
+  make(3);
+  texts_[1] = "abcdefghijklmnopqrstuvw";  // 23 characters in a 20-wide window
+  pointers_[1] = texts_[1].data();
+  for (int i = 0; i < 4; ++i) terminal_.key(K_RIGHT);  // the fourth beeps
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(browse_.h_offset, 3);
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+  EXPECT_EQ(row(1), "defghijklmnopqrstuvw");
+}
+
+TEST_F(BrowseTest, ChoiceReturnsItemNumber) {
+  struct Case {
+    std::uint16_t options;
+    std::vector<std::uint16_t> keys;
+    int result;
+  } cases[] = {
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_DOWN, K_DOWN, K_ENTER}, 3},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_END, K_ENTER}, 8},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_PGDN, K_PGDN, K_ENTER}, 8},
+      {BROWSE_CHOICE, {K_DOWN, K_ENTER}, 0},  // nothing shown as current: Enter just ends
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_SIDE_EXIT, {K_RIGHT}, BROWSE_RIGHT_EXIT},
+  };
+  make(8);
+  for (const Case& c : cases) {
+    browse_close(&browse_);
+    browse_.options = c.options;
+    for (auto k : c.keys) terminal_.key(k);
+    EXPECT_EQ(run(), c.result);
+  }
+}
+
+TEST_F(BrowseTest, CurrentRowDrawnInItsAttribute) {
+  make(8, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
+  browse_.attr_current = 2;
+  terminal_.key(K_DOWN);
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(browse_.cursor_row, 1);
+  EXPECT_EQ(attribute_at(2, 4), attribute_byte(screen_, 2));
+  EXPECT_EQ(attribute_at(2, 3), attribute_byte(screen_, 1));
+}
+
+TEST_F(BrowseTest, ScrollBarNeedsTwoCells) {
+  make(10, 20, 1, BROWSE_VBAR);
+  ASSERT_EQ(browse_open(screen_, &browse_), 0);
+  EXPECT_EQ(browse_.options & BROWSE_VBAR, 0);
+  EXPECT_EQ(browse_.has_vbar, 0);
+  EXPECT_EQ(browse_.vbar_x[0], -1);
+  browse_close(&browse_);
+  window_->field.height = 5;
+  browse_.options = BROWSE_VBAR | BROWSE_CHOICE;
+  browse_.header_rows = 1;
+  texts_[0] = std::string(25, 'H');
+  texts_[1] = std::string(25, 'x');
+  pointers_[0] = texts_[0].data();
+  pointers_[1] = texts_[1].data();
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(browse_.vbar_x[0], 2 + 19);
+  EXPECT_EQ(browse_.vbar_y[0], 3 + 1);
+  EXPECT_EQ(row(0), std::string(20, 'H'));  // a header row keeps the full width
+  EXPECT_EQ(buffer_row(4, 2, 19), std::string(19, 'x'));
+  EXPECT_NE(char_at(21, 4), 'x');
+}
+
+TEST_F(BrowseTest, CallbackSeesUnhandledKeys) {
+  static std::vector<std::uint16_t> seen;
+  seen.clear();
+  make(3);
+  browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
+    seen.push_back(b->last_event);
+    return b->last_event == 'q' * 256 ? CALLBACK_END : 0;
+  };
+  terminal_.keys("xq");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::uint16_t>{'x' * 256, 'q' * 256}));
+  EXPECT_FALSE(terminal_.ran_out);
+  EXPECT_TRUE(terminal_.beeps.empty());
+}
+
+TEST_F(BrowseTest, UnhandledKeyWithoutCallbackBeeps) {
+  make(3);
+  terminal_.keys("x");
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+}
+
+TEST_F(BrowseTest, ClickChoosesItem) {
+  make(8, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
+  screen_->input->mouse_event_mask = MOUSE_REPORT_LEFT;
+  terminal_.mouse(5, 6, MOUSE_LEFT);  // window row 3
+  EXPECT_EQ(run(), 4);
+}
+
+TEST_F(BrowseTest, VerticalBarArrowScrolls) {
+  make(30, 20, 5, BROWSE_VBAR);
+  screen_->input->mouse_event_mask = MOUSE_REPORT_LEFT;
+  terminal_.mouse(21, 7, MOUSE_LEFT);  // the down arrow
+  terminal_.mouse(21, 7, 0);
+  terminal_.mouse(21, 3, MOUSE_LEFT);  // the up arrow
+  terminal_.mouse(21, 3, 0);
+  terminal_.mouse(21, 7, MOUSE_LEFT);
+  terminal_.mouse(21, 7, 0);
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(browse_.current, 1);
+  EXPECT_EQ(buffer_row(3, 2, 19), pad("line 1", 19));
+  EXPECT_EQ(screen_->input->mouse_event_mask, MOUSE_REPORT_LEFT);
+}
+
+TEST_F(BrowseTest, KeepPositionAcrossRuns) {
+  make(30, 20, 5, BROWSE_KEEP_POSITION);
+  terminal_.key(K_PGDN);
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  terminal_.key(K_ESC);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_EQ(browse_.current, 4);
+}
+
+}  // namespace
+}  // namespace vantrel
