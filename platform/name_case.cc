@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -45,8 +46,13 @@ class DirectoryNames {
     used_ = 0;
   }
 
+  // Adds a name the listing may already hold.
   void add(const char* name, std::size_t length) {
-    if (find_exact(name, length) != nullptr) return;
+    if (find_exact(name, length) == nullptr) insert(name, length);
+  }
+
+  // Adds a name the listing does not hold yet (a directory read lists each name once).
+  void insert(const char* name, std::size_t length) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     const auto offset = static_cast<std::uint32_t>(names_.size());
     names_.insert(names_.end(), name, name + length + 1);
@@ -98,7 +104,7 @@ class DirectoryNames {
     for (std::uint32_t offset : old) {
       if (offset == EMPTY || offset == REMOVED) continue;
       const char* name = old_names.data() + offset;
-      add(name, std::strlen(name));
+      insert(name, std::strlen(name));
     }
   }
 
@@ -131,19 +137,18 @@ const DirectoryNames* directory_names(const std::string& directory, bool read = 
   if (!read) return nullptr;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
-  std::vector<std::string> entries;
-  while (struct dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    entries.emplace_back(name);
-  }
-  ::closedir(dir);
   if (cache.size() > 256) cache.clear();
   DirectoryNames& names = cache[directory];
   names.modified = st.st_mtim;
   names.inode = st.st_ino;
-  names.reset(entries.size());
-  for (const std::string& entry : entries) names.add(entry.c_str(), entry.size());
+  // A guess at the entry count from the directory's size; the table grows as needed.
+  names.reset(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 32, 1 << 16));
+  while (struct dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    names.insert(name, std::strlen(name));
+  }
+  ::closedir(dir);
   return &names;
 }
 
