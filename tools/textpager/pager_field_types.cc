@@ -1,0 +1,54 @@
+// textpager's own field type tables: the pager has no entry fields, so each of the five
+// tables holds one slot with the default hook and the character sets are empty. Linked
+// into the program as an object, this pair is defined before any library is searched, so
+// the library's full installer (alone in its own object file) is never pulled in.
+#include "fieldvalue/field_types.h"
+#include "fieldvalue/slot_routines.h"
+#include "platform/memory.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int CHARACTER_SET_BYTES = 4;
+
+FieldRoutine* one_slot_table() {
+  auto* table = static_cast<FieldRoutine*>(mem_alloc(sizeof(FieldRoutine)));
+  if (table != nullptr) table[0] = hook_default;
+  return table;
+}
+
+}  // namespace
+
+int install_field_types(Screen* screen) {
+  FieldTypeTables& t = screen->field_types;
+  t.key_filters = one_slot_table();
+  t.key_actions = one_slot_table();
+  t.checks = one_slot_table();
+  t.pointer_items = one_slot_table();
+  t.field_hooks = one_slot_table();
+  t.last_key_filter = t.last_key_action = t.last_check = t.last_pointer_item = t.last_field_hook =
+      0;
+  t.letter_set = static_cast<char*>(mem_alloc(CHARACTER_SET_BYTES));
+  t.number_set = static_cast<char*>(mem_alloc(CHARACTER_SET_BYTES));
+  t.case_pairs = static_cast<std::uint8_t*>(mem_alloc(CHARACTER_SET_BYTES));
+  bool complete = t.key_filters && t.key_actions && t.checks && t.pointer_items && t.field_hooks &&
+                  t.letter_set && t.number_set && t.case_pairs;
+  return complete ? 0 : FIELD_TYPES_NO_MEMORY;
+}
+
+int release_field_types(Screen* screen) {
+  FieldTypeTables& t = screen->field_types;
+  mem_free(t.key_filters);
+  mem_free(t.key_actions);
+  mem_free(t.checks);
+  mem_free(t.pointer_items);
+  mem_free(t.field_hooks);
+  mem_free(t.letter_set);
+  mem_free(t.number_set);
+  mem_free(t.case_pairs);
+  t = FieldTypeTables{};
+  return 0;
+}
+
+}  // namespace vantrel

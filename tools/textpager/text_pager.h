@@ -1,0 +1,30 @@
+// textpager: shows text files full screen in a framed browse window whose top border names
+// the file and offers PREV, NEXT and EXIT.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "components/browse_window.h"
+
+namespace textpager {
+
+constexpr const char* USAGE_TEXT = "\nusage: textpager filename [filename ... ]\n";
+constexpr const char* NO_MEMORY_TEXT = "\ntextpager: not enough memory\n";
+
+// Screen columns of the three words in the top border.
+constexpr int PREV_FIRST = 58, PREV_LAST = 61;
+constexpr int NEXT_FIRST = 64, NEXT_LAST = 67;
+constexpr int EXIT_FIRST = 70, EXIT_LAST = 73;
+constexpr int TITLE_NAME_PART = 59;  // "**** File: " and the name, cut or padded
+
+// The window's BD attribute text for a file; PREV and NEXT shown or replaced by spaces.
+std::string compose_title(const char* name, bool show_prev, bool show_next);
+
+// The browse callback: 2 when the browse of the current file is to end, else 0.
+std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse);
+
+// The whole program; the exit status.
+int run_textpager(int argc, char** argv);
+
+}  // namespace textpager
