@@ -241,6 +241,32 @@ TEST_F(BrowseTest, VerticalBarArrowScrolls) {
   EXPECT_EQ(screen_->input->mouse_event_mask, MOUSE_REPORT_LEFT);
 }
 
+TEST_F(BrowseTest, VerticalTrackClicksMoveTowardTheClick) {
+  // 30 items in 5 rows: a track of 3 cells (rows 4 to 6) between the arrows.
+  struct Case {
+    int start;
+    int row;
+    int current;
+  } cases[] = {
+      {0, 6, 25},   // the last track cell: to the end
+      {0, 5, 10},   // below the thumb: down until the thumb reaches the click
+      {25, 4, 0},   // the first track cell: to the top
+      {25, 5, 19},  // above the thumb: up until it is no longer above
+  };
+  make(30, 20, 5, BROWSE_VBAR | BROWSE_KEEP_POSITION);
+  screen_->input->mouse_event_mask = MOUSE_REPORT_LEFT;
+  for (const Case& c : cases) {
+    browse_close(&browse_);
+    ASSERT_EQ(browse_open(screen_, &browse_), 0);
+    browse_.current = static_cast<std::int16_t>(c.start);
+    terminal_.mouse(21, c.row, MOUSE_LEFT);
+    terminal_.mouse(21, c.row, 0);
+    terminal_.key(K_ESC);
+    EXPECT_EQ(browse_run(screen_, &browse_), 0);
+    EXPECT_EQ(browse_.current, c.current) << c.start << " " << c.row;
+  }
+}
+
 TEST_F(BrowseTest, KeepPositionAcrossRuns) {
   make(30, 20, 5, BROWSE_KEEP_POSITION);
   terminal_.key(K_PGDN);
