@@ -88,10 +88,13 @@ int run_textpager(int argc, char** argv) {
     return 1;
   }
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
-  files[0] = nullptr;  // the mark before the first file
 
   Screen* screen = nullptr;
-  screen_open(&screen, nullptr, 0);
+  screen_open(&screen, nullptr, 0);  // a failure ends the program with the run time's text
+  // Slot 0 (the program's own path) is emptied to mark the start of the list; it is put
+  // back at the end so that the list still owns its copy.
+  char* program_path = files[0];
+  files[0] = nullptr;
 
   char value[2] = " ";
   XaDetails xa{};
@@ -140,6 +143,7 @@ int run_textpager(int argc, char** argv) {
   }
 
   line_table_destroy(lines);
+  files[0] = program_path;
   return screen_close(&screen);
 }
 
