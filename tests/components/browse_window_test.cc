@@ -68,7 +68,7 @@ TEST_F(BrowseTest, OpenRefusals) {
 
 TEST_F(BrowseTest, AllocationFailuresLeakNothing) {
   make(4, 20, 5, BROWSE_HOTKEYS | BROWSE_CHOICE);
-  for (long n = 1; n <= 5; ++n) {
+  for (long n = 1; n <= 6; ++n) {
     mem_fail_at(n);
     int result = browse_open(screen_, &browse_);
     mem_fail_at(0);
@@ -265,6 +265,73 @@ TEST_F(BrowseTest, VerticalTrackClicksMoveTowardTheClick) {
     EXPECT_EQ(browse_run(screen_, &browse_), 0);
     EXPECT_EQ(browse_.current, c.current) << c.start << " " << c.row;
   }
+}
+
+TEST_F(BrowseTest, DisabledItemsAreSkipped) {
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    int result;
+  } cases[] = {
+      {{K_DOWN, K_ENTER}, 4},        // over 1 and 2 downward
+      {{K_DOWN, K_UP, K_ENTER}, 1},  // back over them upward
+      {{K_END, K_ENTER}, 4},         // the last one is disabled: End goes up from it
+  };
+  make(5, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
+  for (const Case& c : cases) {
+    browse_close(&browse_);
+    ASSERT_EQ(browse_open(screen_, &browse_), 0);
+    for (int i : {1, 2, 4}) browse_.item_flags[i] = ITEM_DISABLED;
+    for (auto k : c.keys) terminal_.key(k);
+    EXPECT_EQ(browse_run(screen_, &browse_), c.result);
+  }
+  // Nothing enabled: the run ends at once, reading no key.
+  browse_close(&browse_);
+  ASSERT_EQ(browse_open(screen_, &browse_), 0);
+  for (int i = 0; i < 5; ++i) browse_.item_flags[i] = ITEM_DISABLED;
+  terminal_.key(K_ENTER);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_FALSE(terminal_.script_done());
+}
+
+TEST_F(BrowseTest, MarksWithSpaceAndEscRestores) {
+  make(3, 20, 5, BROWSE_MULTI | BROWSE_ESC_RESTORES);
+  texts_ = {"*one", " two", " three"};
+  for (int i = 0; i < 3; ++i) pointers_[i] = texts_[i].data();
+  std::strcpy(browse_.mark_text, "*");
+  ASSERT_EQ(browse_open(screen_, &browse_), 0);
+  EXPECT_EQ(browse_.item_flags[0], ITEM_MARKED_AT_OPEN | ITEM_MARKED);
+  EXPECT_STREQ(browse_.unmark_text, " ");
+  terminal_.key(' ');  // unmarks "one"
+  terminal_.key(K_DOWN);
+  terminal_.key(' ');  // marks "two"
+  terminal_.key(K_ENTER);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_EQ(texts_[0], " one");
+  EXPECT_EQ(texts_[1], "*two");
+  EXPECT_EQ(row(1), pad("*two"));
+  terminal_.key(K_ESC);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_EQ(texts_[0], "*one");
+  EXPECT_EQ(texts_[1], " two");
+  EXPECT_EQ(browse_.item_flags[1] & ITEM_MARKED, 0);
+}
+
+TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
+  make(10, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
+  browse_.more_options = MORE_DISPLAY_ONLY;
+  terminal_.key(K_DOWN);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(row(0), pad("line 0"));
+  EXPECT_FALSE(terminal_.script_done());
+
+  // The callback sees every event first: Down is consumed, Enter is left to the engine.
+  browse_close(&browse_);
+  browse_.more_options = MORE_CALLBACK_FIRST;
+  browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
+    return b->last_event == KEY_DOWN ? CALLBACK_CONSUMED : 0;
+  };
+  terminal_.key(K_ENTER);
+  EXPECT_EQ(run(), 1);
 }
 
 TEST_F(BrowseTest, KeepPositionAcrossRuns) {
