@@ -334,6 +334,30 @@ TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
   EXPECT_EQ(run(), 1);
 }
 
+TEST_F(BrowseTest, HeldArrowRepeatsNoFasterThanTheInterval) {
+  // The down arrow held for a second, the clock stepping 10 hundredths at a time.
+  auto held_steps = [this](std::uint32_t interval) {
+    browse_close(&browse_);
+    browse_.repeat_interval = interval;
+    terminal_.mouse(21, 7, MOUSE_LEFT);
+    for (int i = 0; i < 10; ++i) {
+      terminal_.advance(10);
+      terminal_.pause();
+    }
+    terminal_.mouse(21, 7, 0);
+    terminal_.key(K_ESC);
+    EXPECT_EQ(run(), 0);
+    return int(browse_.current);
+  };
+  make(30, 20, 5, BROWSE_VBAR);
+  screen_->input->mouse_event_mask = MOUSE_REPORT_LEFT;
+  int every = held_steps(0);
+  int spaced = held_steps(30);
+  EXPECT_GE(every, 8);
+  EXPECT_LE(spaced, 1 + 100 / 30 + 1);
+  EXPECT_GE(spaced, 2);
+}
+
 TEST_F(BrowseTest, KeepPositionAcrossRuns) {
   make(30, 20, 5, BROWSE_KEEP_POSITION);
   terminal_.key(K_PGDN);
