@@ -104,8 +104,19 @@ void choose(Run& run, bool from_press) {
       end(run, 0);
     }
   } else if (b->options & BROWSE_COLUMNS) {
+    if (from_press) {
+      // Only the second of two quick presses edits; a slow one starts a new pair.
+      std::uint32_t now = run.screen->input->last_mouse_time;
+      if (!run.have_click || now - run.click_time > DOUBLE_CLICK_TIME) {
+        run.have_click = true;
+        run.click_time = now;
+        return;
+      }
+      run.have_click = false;
+    }
     int answer = browse_edit_column(run.screen, b, from_press);
     if (answer < 0) end(run, answer);
+    if (from_press) read_function_key(run.screen);  // the event after a quick press is dropped
   }
 }
 
@@ -340,22 +351,10 @@ void mouse(Run& run, std::uint8_t event) {
   move_to(run, hit);
   if (b->options & BROWSE_MOUSE_SELECT) run.redraw = true;
   if (event != MOUSE_LEFT_PRESS) return;
-  if (b->options & BROWSE_MULTI) {
+  if (b->options & BROWSE_MULTI)
     browse_toggle(screen, b, b->current);
-  } else if (b->options & BROWSE_COLUMNS) {
-    std::uint32_t now = input->last_mouse_time;
-    if (run.have_click && now - run.click_time <= DOUBLE_CLICK_TIME) {
-      run.have_click = false;
-      int answer = browse_edit_column(screen, b, true);
-      if (answer < 0) end(run, answer);
-      read_function_key(screen);  // the quick second press's own follow-up is dropped
-    } else {
-      run.have_click = true;
-      run.click_time = now;
-    }
-  } else if (!(b->current != was && (b->view->flags & VIEW_FLAG_NO_CHOOSE_ON_MOVE))) {
+  else if (!(b->current != was && (b->view->flags & VIEW_FLAG_NO_CHOOSE_ON_MOVE)))
     choose(run, true);
-  }
 }
 
 // Moves off a disabled current item; false when no item is enabled.
