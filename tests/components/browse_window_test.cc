@@ -358,6 +358,30 @@ TEST_F(BrowseTest, HeldArrowRepeatsNoFasterThanTheInterval) {
   EXPECT_GE(spaced, 2);
 }
 
+TEST_F(BrowseTest, HorizontalBarFollowsTheSidewaysScroll) {
+  make(3, 20, 5, BROWSE_HBAR);
+  texts_[1] = std::string(40, 'w');
+  pointers_[1] = texts_[1].data();
+  terminal_.key(K_ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(browse_.has_hbar, 1);
+  EXPECT_EQ(browse_.hbar_y[0], 3 + 4);
+  EXPECT_EQ(browse_.hbar_x[0], 2);
+  EXPECT_EQ(browse_.hbar_x[1], 21);
+  // 20 cells, a track of 18, 40 characters: the thumb is 9 cells.
+  EXPECT_EQ(browse_.hbar_before, 0);
+  EXPECT_EQ(browse_.hbar_thumb, 9);
+  EXPECT_EQ(browse_.hbar_after, 9);
+  EXPECT_NE(row(4).find_first_not_of('w'), std::string::npos);
+  for (int i = 0; i < 20; ++i) terminal_.key(K_RIGHT);
+  terminal_.key(K_ESC);
+  EXPECT_EQ(browse_run(screen_, &browse_), 0);
+  EXPECT_TRUE(terminal_.beeps.empty());
+  EXPECT_EQ(browse_.h_offset, 20);
+  EXPECT_EQ(browse_.hbar_before, 9);
+  EXPECT_EQ(browse_.hbar_after, 0);
+}
+
 TEST_F(BrowseTest, KeepPositionAcrossRuns) {
   make(30, 20, 5, BROWSE_KEEP_POSITION);
   terminal_.key(K_PGDN);
