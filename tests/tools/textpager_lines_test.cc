@@ -57,6 +57,9 @@ TEST_F(LineTableTest, WholeFileAndLineByLineReadAlike) {
       {"one\r\ntwo\r\nlast", {"one", "two", "last"}},
       {"one\r\n\r\nthree\r\n", {"one", "", "three"}},
       {"a\r\n", {"a"}},
+      // Unix files read like DOS files.
+      {"one\ntwo\n\nlast\n", {"one", "two", "", "last"}},
+      {"mixed\r\nends\nhere", {"mixed", "ends", "here"}},
   };
   for (const Case& c : cases) {
     std::string path = write(c.text);
@@ -97,9 +100,8 @@ TEST_F(LineTableTest, Limits) {
 }
 
 TEST_F(LineTableTest, Unreadable) {
-  std::string lf_only;
-  for (int i = 0; i < 30; ++i) lf_only += "0123456789\n";  // one line of 330 characters
-  const std::string cases[] = {write(""), write(lf_only), write(std::string(255, 'a')),
+  const std::string cases[] = {write(""), write(std::string(255, 'a')),
+                               write("short\n" + std::string(255, 'b') + "\n"),
                                directory_ + "/missing.txt"};
   for (const std::string& path : cases) {
     EXPECT_EQ(read_text_file(table_, path.c_str()), 1) << path;

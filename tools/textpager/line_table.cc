@@ -43,12 +43,15 @@ int split_text_lines(LineTable& table, char* text) {
   while (*p != '\0' && table.count < MAX_LINES) {
     table.slots[table.count++] = p;
     char* end = p;
-    while (*end != '\0' && *end != '\r') ++end;
+    while (*end != '\0' && *end != '\r' && *end != '\n') ++end;
     if (end - p > LONGEST_WHOLE_FILE_LINE) return 1;
-    // A line ends at CR; the byte after it (the LF) is skipped too. end never passes the
-    // first of the three zero bytes after the text, so p stays inside the buffer.
+    // A line ends at CR LF, as in DOS files, or at LF alone, as in Unix files (a lone CR
+    // ends a line too), so both kinds read alike. end never passes the first of the three
+    // zero bytes after the text, so p stays inside the buffer.
+    const bool pair = end[0] == '\r' && end[1] == '\n';
+    const bool at_end = *end == '\0';
     *end = '\0';
-    p = end + 2;
+    p = at_end ? end : end + (pair ? 2 : 1);
   }
   return 0;
 }
