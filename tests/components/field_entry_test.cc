@@ -1,0 +1,820 @@
+#include "components/field_entry.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components/messages.h"
+#include "fieldvalue/field_types.h"
+#include "message_fixture.h"
+#include "platform/memory.h"
+#include "runtime/panel_display.h"
+
+namespace vantrel {
+namespace {
+
+// Events are fed as function codes (a character as its code times 256) through the input's
+// key source, so that a beep, which discards the keys waiting in the keyboard, finds none.
+constexpr std::uint16_t ch(char c) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
+}
+constexpr std::uint16_t F3 = 18, F4 = 19, F12 = KEY_F12;
+
+struct FedEvent {
+  std::uint16_t code;
+  int column = -1, row = -1;  // the mouse position of a mouse event
+};
+
+class FieldEntryTest : public MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    prepare();
+  }
+  void prepare() {
+    ASSERT_EQ(install_field_types(screen_), 0);
+    screen_->message_row = 24;
+    self = this;
+    screen_->input->key_source = [](Screen* screen) -> std::uint16_t {
+      self->rows_.push_back(self->buffer_row(24, 0, 20));
+      self->attributes_.push_back(self->attribute_at(10, 5));
+      if (self->feed_.empty()) return 0;  // the keyboard, whose empty script gives Esc
+      FedEvent e = self->feed_.front();
+      self->feed_.erase(self->feed_.begin());
+      if (e.column >= 0) {
+        screen->input->mouse_column = static_cast<std::int16_t>(e.column);
+        screen->input->mouse_row = static_cast<std::int16_t>(e.row);
+      }
+      return e.code;
+    };
+  }
+  void TearDown() override {
+    if (screen_ != nullptr) release_field_types(screen_);
+    MessageTest::TearDown();
+  }
+
+  void feed(std::initializer_list<std::uint16_t> codes) {
+    for (std::uint16_t c : codes) feed_.push_back({c});
+  }
+  void type(const std::string& text) {
+    for (char c : text) feed_.push_back({ch(c)});
+  }
+  void press(std::uint16_t code, int column, int row) { feed_.push_back({code, column, row}); }
+
+  // One entry run on the field with the given mode; the view as it ended.
+  FieldView run(TestField& f, std::uint16_t mode = 0) {
+    rows_.clear();
+    attributes_.clear();
+    FieldView view;
+    make_field_view(screen_, view, f.field);
+    view.mode = mode;
+    EXPECT_EQ(field_entry(screen_, view), 0);
+    store_field_view(f.field, view);
+    EXPECT_TRUE(feed_.empty()) << feed_.size() << " events not read";
+    EXPECT_FALSE(terminal_.ran_out) << "the run read past its events";
+    feed_.clear();
+    return view;
+  }
+
+  static std::string text(const TestField& f) {
+    return std::string(f.field.data, field_data_size(f.field));
+  }
+
+  static inline FieldEntryTest* self = nullptr;
+  std::vector<FedEvent> feed_;
+  std::vector<std::string> rows_;         // the message row at each read
+  std::vector<std::uint8_t> attributes_;  // the attribute at (10, 5) at each read
+};
+
+struct Step {
+  std::string chars;
+  std::uint16_t key;
+};
+Step chars(const std::string& c) {
+  return {c, 0};
+}
+Step key(std::uint16_t k) {
+  return {"", k};
+}
+
+struct LineCase {
+  const char* name;
+  int width;
+  const char* initial;
+  std::uint16_t flags;
+  std::uint16_t mode;
+  std::vector<Step> steps;
+  const char* expected;
+  std::uint16_t key_code;
+  std::size_t beeps;
+  std::uint16_t entry_type = 0;
+};
+
+TEST_F(FieldEntryTest, EditingOneLine) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  const LineCase cases[] = {
+      {"Enter without typing", 5, "abc", F, 0, {key(KEY_ENTER)}, "abc  ", KEY_ENTER_UNCHANGED, 0},
+      {"typing then Enter", 5, "", F, 0, {chars("ab"), key(KEY_ENTER)}, "ab   ", KEY_ENTER, 0},
+      {"overwrite", 5, "hello", F, 0, {chars("J"), key(KEY_TAB)}, "Jello", KEY_TAB, 0},
+      {"typing the last position leaves as Enter",
+       3,
+       "",
+       F,
+       0,
+       {chars("abc")},
+       "abc",
+       KEY_ENTER,
+       0},
+      {"NO_AUTO_EXIT beeps at the end and stays",
+       3,
+       "",
+       F | NO_AUTO_EXIT,
+       0,
+       {chars("abc"), chars("d"), key(KEY_ENTER)},
+       "abc",
+       KEY_ENTER,
+       2},
+      {"insert pushes the last character off",
+       5,
+       "hello",
+       F,
+       0,
+       {key(KEY_INS), chars("J"), key(KEY_TAB)},
+       "Jhell",
+       KEY_TAB,
+       0},
+      {"insert that would lose text is refused",
+       5,
+       "hello",
+       F,
+       ENTRY_KEEP_LINE_END,
+       {key(KEY_INS), chars("J"), key(KEY_TAB)},
+       "hello",
+       KEY_TAB,
+       1},
+      {"insert into blank room",
+       5,
+       "helo",
+       F,
+       ENTRY_KEEP_LINE_END,
+       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_INS), chars("l"), key(KEY_TAB)},
+       "hello",
+       KEY_TAB,
+       0},
+      {"backspace in insert mode",
+       5,
+       "abcde",
+       F,
+       0,
+       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_INS), key(KEY_BACKSPACE), key(KEY_TAB)},
+       "acde ",
+       KEY_TAB,
+       0},
+      {"backspace at the first position does nothing",
+       5,
+       "abcde",
+       F,
+       0,
+       {key(KEY_BACKSPACE), key(KEY_TAB)},
+       "abcde",
+       KEY_TAB,
+       0},
+      {"backspace in overwrite mode puts a blank",
+       5,
+       "abcde",
+       F,
+       0,
+       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_BACKSPACE), key(KEY_TAB)},
+       "a cde",
+       KEY_TAB,
+       0},
+      {"del", 5, "abcde", F, 0, {key(KEY_RIGHT), key(KEY_DEL), key(KEY_TAB)}, "acde ", KEY_TAB, 0},
+      {"ctrl-del blanks to the end",
+       5,
+       "abcde",
+       F,
+       0,
+       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_CTRL_DEL), key(KEY_TAB)},
+       "ab   ",
+       KEY_TAB,
+       0},
+      {"CLEAR_ON_TYPING at the first position",
+       5,
+       "hello",
+       F | CLEAR_ON_TYPING,
+       0,
+       {chars("x"), key(KEY_TAB)},
+       "x    ",
+       KEY_TAB,
+       0},
+      {"CLEAR_ON_TYPING not in insert mode",
+       5,
+       "hello",
+       F | CLEAR_ON_TYPING,
+       0,
+       {key(KEY_INS), chars("x"), key(KEY_TAB)},
+       "xhell",
+       KEY_TAB,
+       0},
+      {"CLEAR_ON_TYPING not further on",
+       5,
+       "hello",
+       F | CLEAR_ON_TYPING,
+       0,
+       {key(KEY_RIGHT), chars("x"), key(KEY_TAB)},
+       "hxllo",
+       KEY_TAB,
+       0},
+      {"UPPER_CASE", 5, "", F | UPPER_CASE, 0, {chars("ab"), key(KEY_TAB)}, "AB   ", KEY_TAB, 0},
+      {"Right on the last character retypes it and leaves",
+       3,
+       "abc",
+       F,
+       0,
+       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_RIGHT)},
+       "abc",
+       KEY_ENTER,
+       0},
+      {"Left at the first position leaves", 5, "abc", F, 0, {key(KEY_LEFT)}, "abc  ", KEY_LEFT, 0},
+      {"Home at the first position leaves",
+       5,
+       "abc",
+       F,
+       0,
+       {key(KEY_RIGHT), key(KEY_HOME), key(KEY_HOME)},
+       "abc  ",
+       KEY_HOME,
+       0},
+      {"End goes after the text, then leaves",
+       5,
+       "ab",
+       F,
+       0,
+       {key(KEY_END), chars("c"), key(KEY_END)},
+       "abc  ",
+       KEY_END,
+       0},
+      {"words to the right",
+       13,
+       "one two three",
+       F,
+       0,
+       {key(KEY_ALT_RIGHT), key(KEY_ALT_RIGHT), chars("T"), key(KEY_TAB)},
+       "one two Three",
+       KEY_TAB,
+       0},
+      {"words to the left",
+       13,
+       "one two three",
+       F,
+       0,
+       {key(KEY_END), key(KEY_ALT_LEFT), key(KEY_ALT_LEFT), chars("T"), key(KEY_TAB)},
+       "one Two three",
+       KEY_TAB,
+       0},
+      {"Esc with undo restores the text",
+       5,
+       "hello",
+       F,
+       ENTRY_UNDO,
+       {key(KEY_INS), chars("xy"), key(KEY_DEL), key(KEY_ESC)},
+       "hello",
+       KEY_ESC,
+       0},
+      {"F12 with undo restores the text",
+       5,
+       "hello",
+       F,
+       ENTRY_UNDO,
+       {chars("xy"), key(KEY_F12)},
+       "hello",
+       KEY_F12,
+       0},
+      {"Esc without undo keeps the typing",
+       5,
+       "hello",
+       F,
+       0,
+       {chars("xy"), key(KEY_ESC)},
+       "xyllo",
+       KEY_ESC,
+       0},
+      {"a filter refuses with a beep",
+       5,
+       "",
+       F,
+       0,
+       {chars("1"), key(KEY_TAB)},
+       "     ",
+       KEY_TAB,
+       1,
+       1},
+      {"a digit field refuses a letter",
+       5,
+       "",
+       F,
+       0,
+       {chars("a7"), key(KEY_TAB)},
+       "7    ",
+       KEY_TAB,
+       1,
+       4},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_->insert_mode = 0;
+    terminal_.beeps.clear();
+    TestField& f = add(10, 5, c.width, 1, c.initial, c.flags);
+    f.field.entry_type = static_cast<std::uint8_t>(c.entry_type);
+    for (const Step& s : c.steps) {
+      if (!s.chars.empty())
+        type(s.chars);
+      else
+        feed({s.key});
+    }
+    FieldView view = run(f, c.mode);
+    EXPECT_EQ(text(f), c.expected);
+    EXPECT_EQ(view.key_code, c.key_code);
+    EXPECT_EQ(terminal_.beeps.size(), c.beeps);
+  }
+}
+
+TEST_F(FieldEntryTest, WhatIsTypedIsShown) {
+  TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  type("J");
+  feed({KEY_INS});
+  type("x");
+  feed({KEY_TAB});
+  run(f);
+  EXPECT_EQ(buffer_row(5, 10, 5), "Jxell");
+  TestField& hidden = add(10, 6, 5, 1, "", ENTRY | NO_TERMINATOR);
+  screen_->insert_mode = 0;
+  type("ab");
+  feed({KEY_TAB});
+  run(hidden);
+  EXPECT_EQ(text(hidden), "ab   ");
+  EXPECT_EQ(buffer_row(6, 10, 5), "     ") << "an ENTRY field without SHOW_VALUE shows fill";
+  TestField& secret = add(10, 7, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  secret.field.entry_type = 2;
+  type("ab");
+  feed({KEY_ENTER});
+  run(secret);
+  EXPECT_EQ(text(secret), "ab   ");
+  EXPECT_EQ(buffer_row(7, 10, 5), "**   ");
+}
+
+TEST_F(FieldEntryTest, KeysFromTheKeyboard) {
+  screen_->input->key_source = nullptr;
+  TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  terminal_.keys("ab");
+  terminal_.key(0x4BE0);  // Left
+  terminal_.keys("c");
+  terminal_.key(0x0F09);  // Tab
+  FieldView view = run(f);
+  EXPECT_EQ(text(f), "ac   ");
+  EXPECT_EQ(view.key_code, KEY_TAB);
+}
+
+TEST_F(FieldEntryTest, UndoWithoutMemoryBeepsOnEsc) {
+  TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  type("xy");
+  feed({KEY_ESC});
+  mem_fail_at(1);
+  FieldView view = run(f, ENTRY_UNDO);
+  mem_fail_at(0);
+  EXPECT_EQ(view.key_code, KEY_ESC);
+  EXPECT_EQ(text(f), "xyllo");
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+}
+
+TEST_F(FieldEntryTest, UndoPutsTheShownTextBackToo) {
+  TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  type("xy");
+  feed({KEY_ESC});
+  run(f, ENTRY_UNDO);
+  EXPECT_EQ(buffer_row(5, 10, 5), "hello");
+}
+
+TEST_F(FieldEntryTest, DatePictureSkipsItsSlashes) {
+  TestField& f = add(10, 5, 8, 1, "  /  /  ", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_item(XA_PICTURE, "^^/^^/^^");
+  screen_->insert_mode = 1;  // no insert mode with a picture
+  type("1234");
+  feed({KEY_BACKSPACE, KEY_LEFT, KEY_LEFT});
+  type("9");
+  feed({KEY_TAB});
+  FieldView view = run(f);
+  EXPECT_EQ(text(f), "19/3 /  ");
+  EXPECT_EQ(view.key_code, KEY_TAB);
+
+  // From the end position Left goes two positions back, as the cursor is shown on the last.
+  type("123456");
+  FieldView full = run(f);
+  EXPECT_EQ(text(f), "12/34/56");
+  EXPECT_EQ(full.key_code, KEY_ENTER);
+  f.field.flags |= NO_AUTO_EXIT;
+  type("123456");
+  feed({KEY_LEFT});
+  type("0");
+  feed({KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "12/34/06");
+}
+
+TEST_F(FieldEntryTest, RequiredFieldRefusesToBeLeftBlank) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  struct Case {
+    const char* name;
+    const char* initial;
+    std::uint16_t flags, mode;
+    bool refused;
+  } cases[] = {
+      {"only blanks", "   ", F | REQUIRED, 0, true},
+      {"some text", " a ", F | REQUIRED, 0, false},
+      {"ZERO_BLANK and one blank position", "ab ", F | REQUIRED | ZERO_BLANK, 0, true},
+      {"ZERO_BLANK and no blank position", "abc", F | REQUIRED | ZERO_BLANK, 0, false},
+      {"every ENTRY field required by the mode", "   ", F, ENTRY_ALL_REQUIRED, true},
+      {"not required", "   ", F, 0, false},
+  };
+  const std::pair<std::uint16_t, std::uint16_t> keys[] = {
+      {KEY_ENTER, KEY_ENTER_UNCHANGED}, {KEY_TAB, KEY_TAB}, {KEY_DOWN, KEY_DOWN}, {KEY_UP, KEY_UP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.beeps.clear();
+    TestField& f = add(10, 5, 3, 1, c.initial, c.flags);
+    for (auto [k, code] : keys) {
+      feed({k});
+      if (c.refused) feed({KEY_ESC});
+      FieldView view = run(f, c.mode);
+      EXPECT_EQ(view.key_code, c.refused ? KEY_ESC : code) << k;
+      view.mode = c.mode;
+      EXPECT_EQ(field_incomplete(view), c.refused);
+    }
+    EXPECT_EQ(terminal_.beeps.size(), c.refused ? 4u : 0u);
+  }
+}
+
+TEST_F(FieldEntryTest, RowsAndOccurrences) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  // Two rows over three occurrences of three characters.
+  TestField& f = add(10, 5, 3, 2, "", F);
+  f.set_size(3, 3, "aaabbbccc");
+
+  // Enter moves to the next row; Down past the last row with scrolling shows the next
+  // occurrence; without more occurrences the entry run ends.
+  type("x");
+  feed({KEY_ENTER});
+  type("y");
+  feed({KEY_DOWN, KEY_DOWN});
+  FieldView view = run(f, ENTRY_SCROLL_OCCURRENCES);
+  EXPECT_EQ(text(f), "xaaybbccc");
+  EXPECT_EQ(view.key_code, KEY_DOWN);
+  EXPECT_EQ(view.top_occurrence, 1);
+  EXPECT_EQ(view.cursor_row, 1);
+  EXPECT_EQ(buffer_row(5, 10, 3), "ybb");
+  EXPECT_EQ(buffer_row(6, 10, 3), "ccc");
+
+  // Up above the first row scrolls back.
+  feed({KEY_UP, KEY_UP, KEY_UP});
+  view = run(f, ENTRY_SCROLL_OCCURRENCES | ENTRY_RESUME);
+  EXPECT_EQ(view.key_code, KEY_UP);
+  EXPECT_EQ(view.top_occurrence, 0);
+  EXPECT_EQ(view.cursor_row, 0);
+
+  // Without scrolling, Down from the last row ends at once.
+  feed({KEY_DOWN, KEY_DOWN});
+  view = run(f);
+  EXPECT_EQ(view.key_code, KEY_DOWN);
+  EXPECT_EQ(view.top_occurrence, 0);
+  EXPECT_EQ(view.cursor_row, 1);
+
+  // Left at the first position of the second row goes to the end of the first.
+  feed({KEY_DOWN, KEY_LEFT});
+  type("z");
+  feed({KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "xazybbccc");
+
+  // Alt-Left at the start of a row goes to the end of the text of the row above.
+  f.set_text("ab ");
+  feed({KEY_DOWN, KEY_ALT_LEFT});
+  type("c");
+  feed({KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "abc      ");
+}
+
+TEST_F(FieldEntryTest, OccurrenceInsertAndDelete) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  struct Case {
+    const char* name;
+    const char* initial;
+    std::uint16_t mode;
+    std::vector<std::uint16_t> keys;
+    const char* expected;
+    std::size_t beeps;
+  } cases[] = {
+      {"ctrl-ins makes room, the last is lost",
+       "aaabbbccc",
+       0,
+       {KEY_DOWN, KEY_CTRL_INS, KEY_TAB},
+       "aaa   bbb",
+       0},
+      {"ctrl-ins refused when the last holds text",
+       "aaabbbccc",
+       ENTRY_KEEP_LINE_END,
+       {KEY_CTRL_INS, KEY_TAB},
+       "aaabbbccc",
+       1},
+      {"ctrl-ins kept when the last is blank",
+       "aaabbb   ",
+       ENTRY_KEEP_LINE_END,
+       {KEY_CTRL_INS, KEY_TAB},
+       "   aaabbb",
+       0},
+      {"ctrl-del removes the occurrence",
+       "aaabbbccc",
+       0,
+       {KEY_DOWN, KEY_CTRL_DEL, KEY_TAB},
+       "aaaccc   ",
+       0},
+      {"ctrl-del further on blanks to the end",
+       "aaabbbccc",
+       0,
+       {KEY_DOWN, KEY_RIGHT, KEY_CTRL_DEL, KEY_TAB},
+       "aaab  ccc",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.beeps.clear();
+    TestField& f = add(10, 5, 3, 3, "", F);
+    f.set_text(c.initial);
+    for (std::uint16_t k : c.keys) feed({k});
+    FieldView view = run(f, c.mode);
+    EXPECT_EQ(text(f), c.expected);
+    EXPECT_EQ(view.key_code, KEY_TAB);
+    EXPECT_EQ(terminal_.beeps.size(), c.beeps);
+  }
+}
+
+TEST_F(FieldEntryTest, PagingShowsTheNextOccurrences) {
+  TestField& f = add(10, 5, 3, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_size(3, 3, "aaabbbccc");
+  feed({KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  type("x");
+  feed({KEY_F1 + 6});  // F7
+  type("y");
+  feed({KEY_TAB});
+  FieldView view = run(f);
+  EXPECT_EQ(view.top_occurrence, 1);
+  EXPECT_EQ(text(f), "aaabybxcc") << "the cursor keeps its column";
+  EXPECT_EQ(buffer_row(5, 10, 3), "byb");
+}
+
+TEST_F(FieldEntryTest, LongLinesScrollSideways) {
+  TestField& f = add(10, 5, 4, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_size(10, 1, "");
+  type("abcdef");
+  feed({KEY_TAB});
+  FieldView view = run(f, ENTRY_LONG_LINES);
+  EXPECT_EQ(text(f), "abcdef    ");
+  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(view.scroll_column, 0) << "the line scrolls back at the end";
+  EXPECT_EQ(buffer_row(5, 10, 4), "abcd");
+
+  // Backspace at the window's left edge scrolls back; over fill characters it leaves fill.
+  feed({KEY_END, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE});
+  feed({KEY_BACKSPACE, KEY_BACKSPACE});
+  type("X");
+  feed({KEY_TAB});
+  view = run(f, ENTRY_LONG_LINES);
+  EXPECT_EQ(text(f), "aX        ");
+
+  // Without the mode the line is as long as the window.
+  f.set_text("");
+  type("abcd");
+  view = run(f);
+  EXPECT_EQ(text(f), "abcd      ");
+  EXPECT_EQ(view.key_code, KEY_ENTER);
+}
+
+TEST_F(FieldEntryTest, LeaveKeysAndF4) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  for (std::uint16_t k : {std::uint16_t(KEY_ESC), F3, F12, std::uint16_t(KEY_SHIFT_TAB),
+                          std::uint16_t(KEY_CTRL_HOME), std::uint16_t(KEY_CTRL_END),
+                          std::uint16_t(KEY_SHIFT_F3), std::uint16_t(KEY_PAD_ENTER), F4}) {
+    TestField& f = add(10, 5, 3, 1, "", F);
+    feed({k});
+    EXPECT_EQ(run(f).key_code, k);
+  }
+  TestField& f = add(10, 5, 3, 1, "", F | NO_AUTO_EXIT);
+  feed({F4, KEY_TAB});
+  EXPECT_EQ(run(f).key_code, KEY_TAB) << "F4 does not leave a NO_AUTO_EXIT field";
+}
+
+TEST_F(FieldEntryTest, HelpKeyShowsTheHelpLineUntilTheNextKey) {
+  screen_->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
+  TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_item(XA_HELP_LINE, "Type a name");
+  type("?a");
+  feed({KEY_TAB});
+  FieldView view = run(f);
+  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(text(f), "a    ") << "the help key is not typed";
+  ASSERT_EQ(rows_.size(), 3u);
+  EXPECT_EQ(rows_[0].substr(0, 11), std::string(11, ' '));
+  EXPECT_EQ(rows_[1].substr(0, 11), "Type a name");
+  EXPECT_EQ(rows_[2].substr(0, 11), std::string(11, ' '));
+  EXPECT_EQ(screen_->shown_bits, 0);
+}
+
+TEST_F(FieldEntryTest, HelpKeyIsTypedWhenThereIsNoHelp) {
+  screen_->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
+  screen_->field_types.last_field_hook = 1;  // no help hook either
+  TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  type("?");
+  feed({KEY_HELP, KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "??   ");
+}
+
+TEST_F(FieldEntryTest, AlternateKeysAskForHelpWithF1) {
+  ASSERT_TRUE(screen_->option_flags & OPTION_ALTERNATE_KEYS) << "as a screen is created";
+  TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_item(XA_HELP_LINE, "Type a name");
+  type("?");
+  feed({KEY_F1, KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "?    ");
+  ASSERT_EQ(rows_.size(), 3u);
+  EXPECT_EQ(rows_[2].substr(0, 11), "Type a name");
+}
+
+TEST_F(FieldEntryTest, HelpLineModeShowsItForTheWholeRun) {
+  TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_item(XA_HELP_LINE, "Type a name");
+  type("ab");
+  feed({KEY_TAB});
+  run(f, ENTRY_HELP_LINE);
+  ASSERT_EQ(rows_.size(), 3u);
+  for (const std::string& row : rows_) EXPECT_EQ(row.substr(0, 11), "Type a name");
+  EXPECT_EQ(buffer_row(24, 0, 11), std::string(11, ' '));
+  EXPECT_EQ(screen_->shown_bits, 0);
+}
+
+TEST_F(FieldEntryTest, EntryHighlightWhileEntered) {
+  screen_->entry_highlight = 3;
+  ASSERT_NE(attribute_byte(screen_, 3), attribute_byte(screen_, 1));
+  TestField& f = add(10, 5, 5, 1, "abc", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  feed({KEY_TAB});
+  run(f, ENTRY_HIGHLIGHT);
+  ASSERT_EQ(attributes_.size(), 1u);
+  EXPECT_EQ(attributes_[0], attribute_byte(screen_, 3));
+  EXPECT_EQ(attribute_at(10, 5), attribute_byte(screen_, 1));
+  EXPECT_EQ(f.field.highlight_type, 1);
+}
+
+class FieldEntryMouseTest : public FieldEntryTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    // Reopened with an item map, so that a press finds the field under the mouse.
+    message_release(screen_);
+    close_root();
+    first_screen = 1;
+    open_root("", true);
+    ASSERT_EQ(message_setup(screen_), 0);
+    prepare();
+    screen_->input->mouse_event_mask = MOUSE_REPORT_LEFT | MOUSE_REPORT_RIGHT;
+  }
+};
+
+TEST_F(FieldEntryMouseTest, PressesInsideAndOutside) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  TestField& a = add(10, 5, 5, 1, "abcde", F);
+  add(10, 7, 5, 1, "label", NO_TERMINATOR);
+  add(10, 9, 5, 1, "other", F);
+  draw_field_list(screen_, list(), 0, 0);
+  auto entry = [&](bool with_list) {
+    FieldView view;
+    make_field_view(screen_, view, a.field);
+    if (with_list) view.list = list();
+    field_entry(screen_, view);
+    EXPECT_TRUE(feed_.empty());
+    return view;
+  };
+
+  // Inside on an entry position: the cursor goes there.
+  press(MOUSE_LEFT_PRESS, 13, 5);
+  feed({MOUSE_RELEASE, MOUSE_DRAG});
+  type("X");
+  feed({KEY_TAB});
+  entry(true);
+  EXPECT_EQ(std::string(a.field.data, 5), "abcXe");
+  EXPECT_EQ(terminal_.beeps.size(), 0u);
+
+  // Outside, on a field that is not ENTRY: refused; on an ENTRY field: the run ends there.
+  press(MOUSE_LEFT_PRESS, 11, 7);
+  press(MOUSE_LEFT_PRESS, 11, 9);
+  EXPECT_EQ(entry(true).key_code, MOUSE_LEFT_PRESS);
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+
+  // Without a list a press outside is Enter; a right press or both buttons are Esc.
+  press(MOUSE_LEFT_PRESS, 11, 9);
+  EXPECT_EQ(entry(false).key_code, KEY_ENTER_UNCHANGED);
+  press(MOUSE_RIGHT_PRESS, 11, 9);
+  EXPECT_EQ(entry(false).key_code, KEY_ESC);
+  press(MOUSE_BOTH_PRESS, 12, 5);
+  EXPECT_EQ(entry(false).key_code, KEY_ESC);
+
+  // The entry run starts at the mouse when it lies on the field.
+  screen_->input->mouse_column = 11;
+  screen_->input->mouse_row = 5;
+  screen_->input->key_source = nullptr;
+  terminal_.keys("Y");
+  terminal_.key(0x0F09);  // Tab
+  entry(false);
+  EXPECT_EQ(std::string(a.field.data, 5), "aYcXe");
+}
+
+TEST_F(FieldEntryTest, EnterFieldKeepsThePositionForResume) {
+  TestField& f = add(10, 5, 5, 1, "abcde", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  feed({KEY_RIGHT, KEY_RIGHT, KEY_TAB});
+  EXPECT_EQ(enter_field(screen_, f.field, 0), KEY_TAB);
+  EXPECT_EQ(f.field.cursor_column, 2);
+  type("X");
+  feed({KEY_TAB});
+  EXPECT_EQ(enter_field(screen_, f.field, ENTRY_RESUME), KEY_TAB);
+  EXPECT_EQ(std::string(f.field.data, 5), "abXde");
+  type("Y");
+  feed({KEY_TAB});
+  enter_field(screen_, f.field, 0);
+  EXPECT_EQ(std::string(f.field.data, 5), "YbXde") << "without resume the cursor starts at 0";
+}
+
+TEST_F(FieldEntryTest, FieldsThatCannotBeEntered) {
+  TestField& f = add(10, 5, 5, 2, "abcde", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_size(5, 1, "abcde");  // two rows over one occurrence
+  FieldView view;
+  make_field_view(screen_, view, f.field);
+  view.key_code = 0x77;
+  EXPECT_EQ(field_entry(screen_, view), 0);
+  EXPECT_EQ(view.key_code, 0x77);
+  EXPECT_TRUE(rows_.empty()) << "no key read";
+
+  // Field hook 1 taking the field over.
+  static int hook_calls = 0;
+  screen_->field_types.field_hooks[1] = [](Screen*, FieldView*) -> std::uint16_t {
+    ++hook_calls;
+    return 1;
+  };
+  TestField& g = add(10, 7, 5, 1, "abcde", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  make_field_view(screen_, view, g.field);
+  view.key_code = 0x77;
+  field_entry(screen_, view);
+  EXPECT_EQ(view.key_code, 0);
+  EXPECT_EQ(hook_calls, 1);
+  EXPECT_TRUE(rows_.empty());
+}
+
+TEST_F(FieldEntryTest, FirstIncompleteField) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  add(0, 1, 3, 1, "abc", F | REQUIRED);
+  add(0, 2, 3, 1, "", REQUIRED | NO_TERMINATOR);  // not ENTRY: not looked at
+  TestField& third = add(0, 3, 3, 1, "", F | REQUIRED);
+  add(0, 4, 3, 1, "", F | REQUIRED);
+  EXPECT_EQ(first_incomplete_in_list(screen_, list(), 0, 0), 3);
+  third.set_text("x");
+  EXPECT_EQ(first_incomplete_in_list(screen_, list(), 0, 0), 4);
+  add(0, 5, 3, 1, "", F);
+  fields_[3]->set_text("y");
+  EXPECT_EQ(first_incomplete_in_list(screen_, list(), 0, 0), 0);
+  EXPECT_EQ(first_incomplete_in_list(screen_, list(), ENTRY_ALL_REQUIRED, 0), 5);
+
+  Panel panel{};
+  panel.field_count = 5;
+  for (int k = 0; k < 5; ++k) panel.fields[k + 1] = &fields_[k]->field;
+  EXPECT_EQ(first_incomplete_field(screen_, panel, ENTRY_ALL_REQUIRED, 0), 5);
+  panel.field_count = 4;
+  EXPECT_EQ(first_incomplete_field(screen_, panel, ENTRY_ALL_REQUIRED, 0), 0);
+}
+
+TEST_F(FieldEntryTest, ShortAnswerAtTheEndOfTheMessageLine) {
+  show_message(screen_, "Replace the file? N");
+  char answer[] = "N";
+  type("y");
+  EXPECT_EQ(ask_on_message_line(screen_, answer, ENTRY | SHOW_VALUE | UPPER_CASE), 0);
+  EXPECT_STREQ(answer, "Y");
+  EXPECT_EQ(buffer_row(24, 0, 19), "Replace the file? Y");
+  EXPECT_TRUE(feed_.empty());
+
+  char too_long[] = "a much longer answer than the message";
+  show_message(screen_, "Sure? ");
+  EXPECT_EQ(ask_on_message_line(screen_, too_long, ENTRY), 0);
+  EXPECT_STREQ(too_long, "a much longer answer than the message");
+  EXPECT_EQ(rows_.size(), 1u) << "only the first question read a key";
+}
+
+}  // namespace
+}  // namespace vantrel
