@@ -65,6 +65,10 @@ struct Entry {
   bool shows_value() const { return !(v.flags & ENTRY) || (v.flags & SHOW_VALUE); }
 };
 
+std::int16_t clamp(int value, int low, int high) {
+  return static_cast<std::int16_t>(value < low ? low : value > high ? high : value);
+}
+
 void beep(Entry& e) {
   screen_control(e.s, CONTROL_ALERT);
 }
@@ -249,11 +253,11 @@ void type_character(Entry& e, bool insert, bool retype) {
   if (!retype) {
     const std::uint16_t answer = run_key_filter(e.s, &e.v);
     if ((answer & 0x0F) == 2) return;
-    if (answer == 1) {
+    if (answer & ANSWER_REDRAW) place_cursor(e);
+    if ((answer & 0x0F) == 1) {
       beep(e);
       return;
     }
-    if (answer & ANSWER_REDRAW) place_cursor(e);
     if (answer & ~ANSWER_REDRAW) return;
     if ((e.v.flags & CLEAR_ON_TYPING) && e.pos() == e.first && !insert) {
       std::memset(e.line() + e.pos(), e.v.fill, e.line_length - e.pos());
@@ -689,6 +693,12 @@ int field_entry(Screen* screen, FieldView& caller) {
 
   e.picture = field_has_mask(&e.v);
   find_positions(e);
+  // A position kept from an earlier run (or read with the field) that no longer fits the
+  // field would address text outside it.
+  e.v.top_occurrence = clamp(e.v.top_occurrence, 0, e.v.occurrences - e.v.height);
+  e.v.scroll_column = clamp(e.v.scroll_column, 0, e.max_scroll);
+  e.v.cursor_row = clamp(e.v.cursor_row, 0, e.v.height - 1);
+  e.v.cursor_column = clamp(e.v.cursor_column, 0, e.line_length - e.v.scroll_column);
   if (e.v.cursor_column == 0 && e.first > e.v.scroll_column)
     e.v.cursor_column = static_cast<std::int16_t>(e.first - e.v.scroll_column);
   if (mouse_in_field(screen, e.v) && e.type != 5 && e.type != 8) {

@@ -751,6 +751,18 @@ TEST_F(FieldEntryTest, EnterFieldKeepsThePositionForResume) {
   feed({KEY_TAB});
   enter_field(screen_, f.field, 0);
   EXPECT_EQ(std::string(f.field.data, 5), "YbXde") << "without resume the cursor starts at 0";
+
+  // A kept position outside the field is brought back inside it: the end position of the
+  // first row, where typing makes the field full.
+  f.field.cursor_column = 200;
+  f.field.cursor_row = 9;
+  f.field.top_occurrence = 3;
+  f.field.scroll_column = 7;
+  type("Z");
+  EXPECT_EQ(enter_field(screen_, f.field, ENTRY_RESUME), KEY_ENTER_UNCHANGED);
+  EXPECT_EQ(std::string(f.field.data, 5), "YbXde");
+  EXPECT_EQ(f.field.top_occurrence, 0);
+  EXPECT_EQ(f.field.scroll_column, 0);
 }
 
 TEST_F(FieldEntryTest, FieldsThatCannotBeEntered) {
