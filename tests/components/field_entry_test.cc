@@ -309,6 +309,26 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        KEY_TAB,
        1,
        1},
+      {"a choice types itself out and fills the field",
+       3,
+       "",
+       F,
+       0,
+       {chars("y")},
+       "Yes",
+       KEY_ENTER,
+       0,
+       5},
+      {"a choice field refuses Enter before a choice",
+       3,
+       "",
+       F,
+       0,
+       {key(KEY_ENTER), chars("n")},
+       "No ",
+       KEY_ENTER,
+       1,
+       5},
       {"a digit field refuses a letter",
        5,
        "",
@@ -337,6 +357,20 @@ TEST_F(FieldEntryTest, EditingOneLine) {
     EXPECT_EQ(view.key_code, c.key_code);
     EXPECT_EQ(terminal_.beeps.size(), c.beeps);
   }
+}
+
+TEST_F(FieldEntryTest, WordWrapCarriesTheWordToTheNextRow) {
+  TestField& f = add(10, 5, 10, 2, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.set_text("say  hello");
+  f.field.entry_type = 7;
+  show_field(screen_, f.field, 0);
+  feed({KEY_DOWN});
+  type("x");
+  feed({KEY_TAB});
+  run(f);
+  EXPECT_EQ(text(f), "say       hellox    ");
+  EXPECT_EQ(buffer_row(5, 10, 10), "say       ");
+  EXPECT_EQ(buffer_row(6, 10, 10), "hellox    ");
 }
 
 TEST_F(FieldEntryTest, WhatIsTypedIsShown) {
