@@ -14,94 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "tmux_session.h"
+
 namespace {
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-bool have_tmux() {
-  return system("tmux -V >/dev/null 2>&1") == 0;
-}
-
-class Tmux {
- public:
-  Tmux() {
-    static int counter = 0;
-    socket_ = "vantrel-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    char pattern[] = "/tmp/vantrel-tmux-XXXXXX";
-    directory_ = mkdtemp(pattern);
-  }
-  ~Tmux() {
-    run(tmux() + " kill-server 2>/dev/null");
-    run("rm -rf " + directory_);
-  }
-
-  // Runs program in the pane, with the terminal modes saved before and after it.
-  void start(const std::string& program) {
-    std::string script = "stty -g > " + directory_ + "/before; " + program + "; echo \\$? > " +
-                         directory_ + "/rc.tmp; stty -g > " + directory_ + "/after; mv " +
-                         directory_ + "/rc.tmp " + directory_ + "/rc; sleep 600";
-    run(tmux() + " new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
-  }
-
-  std::string screen() { return run(tmux() + " capture-pane -p -t main"); }
-  void send(const std::string& keys) { run(tmux() + " send-keys -t main " + keys); }
-  void resize(int columns, int rows) {
-    run(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +
-        std::to_string(rows));
-  }
-
-  // Polls the pane until the pattern shows; returns the match (empty on time-out).
-  std::smatch wait_for(const std::string& pattern, std::string* last_screen = nullptr) {
-    std::regex expression(pattern);
-    std::smatch match;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string text;
-    while (std::chrono::steady_clock::now() < deadline) {
-      text = screen();
-      screen_text_ = text;
-      if (std::regex_search(screen_text_, match, expression)) return match;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (last_screen != nullptr) *last_screen = text;
-    return std::smatch();
-  }
-
-  // Waits for the program's exit status.
-  std::string wait_exit() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string rc = read_file(directory_ + "/rc");
-      if (!rc.empty()) return rc;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return "";
-  }
-
-  std::string modes_before() { return read_file(directory_ + "/before"); }
-  std::string modes_after() { return read_file(directory_ + "/after"); }
-
- private:
-  std::string tmux() { return "tmux -L " + socket_ + " -f /dev/null"; }
-  std::string socket_;
-  std::string directory_;
-  std::string screen_text_;
-};
+using vantrel::testing::have_tmux;
+using vantrel::testing::read_file;
+using vantrel::testing::run;
+using vantrel::testing::Tmux;
 
 struct KeyCase {
   const char* keys;  // as send-keys takes them

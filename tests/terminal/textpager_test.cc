@@ -8,79 +8,41 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tmux_session.h"
+
 namespace {
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using vantrel::testing::have_tmux;
+using vantrel::testing::read_file;
+using vantrel::testing::Tmux;
 
 class PagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/vantrel-pager-XXXXXX";
-    directory_ = mkdtemp(pattern);
-    socket_ = "vantrel-pager-" + std::to_string(getpid());
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
     std::string first;
     for (int i = 1; i <= 60; ++i) first += "first " + std::to_string(i) + "\r\n";
     std::ofstream(directory_ + "/one.txt", std::ios::binary) << first;
     std::ofstream(directory_ + "/two.txt", std::ios::binary) << "second 1\r\nsecond 2\r\n";
   }
-  void TearDown() override {
-    if (socket_.empty()) return;
-    run(tmux() + " kill-server 2>/dev/null");
-    run("rm -rf " + directory_);
-  }
 
-  // Runs textpager on the arguments, with the terminal modes saved before and after it.
+  // Runs textpager on the arguments in the test's directory.
   void start(const std::string& arguments) {
-    std::string d = directory_;
-    std::string script = "cd " + d + "; stty -g > " + d + "/before; " + TEXTPAGER + " " +
-                         arguments + "; echo \\$? > " + d + "/rc.tmp; stty -g > " + d +
-                         "/after; mv " + d + "/rc.tmp " + d + "/rc; sleep 600";
-    run(tmux() + " new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
+    tmux_->start("cd " + directory_ + "; " + TEXTPAGER + " " + arguments);
   }
-  std::string screen() { return run(tmux() + " capture-pane -p -t main"); }
-  void send(const std::string& keys) { run(tmux() + " send-keys -t main " + keys); }
-
-  // Polls the pane until the text shows (bounded); false on time-out.
-  bool wait_for(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  std::string wait_exit() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string rc = read_file(directory_ + "/rc");
-      if (!rc.empty()) return rc;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return "";
-  }
+  std::string screen() { return tmux_->screen(); }
+  void send(const std::string& keys) { tmux_->send(keys); }
+  bool wait_for(const std::string& text) { return tmux_->wait_for_text(text); }
+  std::string wait_exit() { return tmux_->wait_exit(); }
   void expect_modes_restored() {
-    EXPECT_EQ(read_file(directory_ + "/after"), read_file(directory_ + "/before"));
+    EXPECT_EQ(tmux_->modes_after(), tmux_->modes_before());
     EXPECT_EQ(screen().find("File:"), std::string::npos);  // the alternate screen is gone
   }
   // The row of the pane, as captured.
@@ -92,8 +54,7 @@ class PagerTest : public ::testing::Test {
     return line;
   }
 
-  std::string tmux() { return "tmux -L " + socket_ + " -f /dev/null"; }
-  std::string socket_;
+  std::unique_ptr<Tmux> tmux_;
   std::string directory_;
 };
 
