@@ -91,16 +91,11 @@ unset VLCONFIG PNLMONO
 bytes=$(wc -c < pages.txt)
 pages=$(grep -c '^PANEL: ' pages.txt)
 
-now() { date +%s.%N; }
+. "$root/bench/timing.sh"
 best() {  # best of five batches of $runs runs of the command, in seconds per run
-  local b=999999 t0 t1
-  for _ in 1 2 3 4 5; do
-    t0=$(now)
-    for ((i = 0; i < runs; ++i)); do eval "$1"; done
-    t1=$(now)
-    b=$(awk -v a="$t0" -v z="$t1" -v b="$b" -v n="$runs" 'BEGIN { t = (z - a) / n; print (t < b ? t : b) }')
-  done
-  echo "$b"
+  local batch
+  batch=$(best_time 5 "for ((i = 0; i < runs; ++i)); do $1; done")
+  awk -v t="$batch" -v n="$runs" 'BEGIN { print t / n }'
 }
 cat pages.txt > /dev/null  # warm the cache
 t_cat=$(best 'cat pages.txt > /dev/null')

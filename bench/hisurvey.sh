@@ -14,19 +14,11 @@ build/bench/bench/generate_panels "$work" "$count"
 cd "$work"
 bytes=$(du -sb . | cut -f1)
 ls | xargs -n 500 cat >/dev/null  # warm the cache
-now() { date +%s.%N; }
-best() { # best of three runs of the command, in seconds
-  local b=999999 t0 t1
-  for _ in 1 2 3; do
-    t0=$(now); eval "$1"; t1=$(now)
-    b=$(awk -v a="$t0" -v z="$t1" -v b="$b" 'BEGIN { t = z - a; print (t < b ? t : b) }')
-  done
-  echo "$b"
-}
+. "$top/bench/timing.sh"
+best() { best_time 3 "$1"; }
 plain=$(best "ls | xargs -n 500 $top/build/bench/bench/read_records")
 cat=$(best 'ls | xargs -n 500 cat >/dev/null')
 tool=$(best "ls | xargs -n 500 $top/build/bench/tools/hisurvey/hisurvey >/dev/null 2>&1")
-ratio() { awk -v t="$1" -v p="$2" 'BEGIN { printf "%.2f", t / p }'; }
 printf 'files: %d (%d bytes)\n' "$count" "$bytes"
 printf 'plain read (stdio, 32-byte records): %.3f s\n' "$plain"
 printf 'cat:                                 %.3f s\n' "$cat"

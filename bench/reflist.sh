@@ -74,16 +74,11 @@ echo "$files files, $bytes bytes"
 
 # Best of three runs of a command over all files, 500 names per run; output to a file
 # (grep would stop at its first match when writing to /dev/null).
+. "$root/bench/timing.sh"
 best() {
-  local best_time=999999 t start end
-  for i in 1 2 3; do
-    start=$(date +%s.%N)
-    xargs -n 500 "$@" < "$work/files" > "$work/out" 2>/dev/null || true
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc)
-    if (( $(echo "$t < $best_time" | bc) )); then best_time=$t; fi
-  done
-  echo "$best_time"
+  local command
+  command=$(printf '%q ' "$@")
+  best_time 3 "xargs -n 500 $command < \"\$work/files\" > \"\$work/out\" 2>/dev/null || true"
 }
 
 xargs cat < "$work/files" > /dev/null  # warm the page cache

@@ -53,23 +53,14 @@ cd "$work/run"
 restore() { rm -f ./*; cp "$work"/pristine/* .; }
 restore
 bytes=$(du -sb . | cut -f1)
-now() { date +%s.%N; }
-best() { # best of three runs of the command, in seconds, each on freshly restored files
-  local b=999999 t0 t1
-  for _ in 1 2 3; do
-    restore
-    ls | xargs -n 500 cat >/dev/null  # warm the cache
-    t0=$(now); eval "$1"; t1=$(now)
-    b=$(awk -v a="$t0" -v z="$t1" -v b="$b" 'BEGIN { t = z - a; print (t < b ? t : b) }')
-  done
-  echo "$b"
-}
+. "$top/bench/timing.sh"
+# Best of three, each on freshly restored files with a warm cache.
+best() { best_time 3 "$1" 'restore; ls | xargs -n 500 cat >/dev/null'; }
 plain=$(best 'ls | xargs -n 500 cat >/dev/null')
 hiremap=$(best "ls | xargs -n 500 sh -c '$build/tools/hiremap/hiremap \"\$@\" <$control' hiremap 2>$work/hiremap.log")
 pictfix=$(best "ls | xargs -n 500 $build/tools/pictfix/pictfix 2>$work/pictfix.log")
 converted_h=$(grep -c 'converted' "$work/hiremap.log" || true)
 converted_p=$(grep -c 'converted' "$work/pictfix.log" || true)
-ratio() { awk -v t="$1" -v p="$plain" 'BEGIN { printf "%.2f", t / p }'; }
 printf 'files: %d (%d bytes)\nplain read (cat): %.3f s\n' "$count" "$bytes" "$plain"
-printf 'hiremap:          %.3f s  ratio %s  (%d files rewritten)\n' "$hiremap" "$(ratio "$hiremap")" "$converted_h"
-printf 'pictfix:          %.3f s  ratio %s  (%d files rewritten)\n' "$pictfix" "$(ratio "$pictfix")" "$converted_p"
+printf 'hiremap:          %.3f s  ratio %s  (%d files rewritten)\n' "$hiremap" "$(ratio "$hiremap" "$plain")" "$converted_h"
+printf 'pictfix:          %.3f s  ratio %s  (%d files rewritten)\n' "$pictfix" "$(ratio "$pictfix" "$plain")" "$converted_p"
