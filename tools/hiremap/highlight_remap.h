@@ -9,8 +9,7 @@
 
 namespace vantrel {
 
-constexpr const char* HIREMAP_USAGE =
-    "\nusage: hiremap filename [filename ... ] < controlfile\n";
+constexpr const char* HIREMAP_USAGE = "\nusage: hiremap filename [filename ... ] < controlfile\n";
 
 constexpr int CONVERSION_TABLE_SIZE = 256;
 
