@@ -14,7 +14,9 @@ namespace {
 
 using testing::WorkInTestDirectory;
 
-void touch(const std::string& name) { testing::write_file_bytes(name, {'x'}); }
+void touch(const std::string& name) {
+  testing::write_file_bytes(name, {'x'});
+}
 
 std::vector<std::string> expand(std::vector<std::string> arguments, int capacity = 512) {
   expand_file_arguments_reset();
@@ -33,6 +35,11 @@ TEST(FileArguments, WildcardsExpandInNameOrderOthersStayAsTheyAre) {
   std::filesystem::create_directory("DOCS");
   std::filesystem::create_directory("D.PNL");
   for (const char* name : {"DOCS/README.TXT", "DOCS/.SECRET.TXT", "DOCS/notes.txt"}) touch(name);
+  // Long paths: a directory of two 100-character components holding one panel.
+  const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/";
+  std::filesystem::create_directories(deep);
+  touch(deep + "A.PNL");
+  const std::string path130 = std::string(126, 'p') + ".PNL";
   using Names = std::vector<std::string>;
   struct Case {
     Names arguments, expected;
@@ -41,21 +48,33 @@ TEST(FileArguments, WildcardsExpandInNameOrderOthersStayAsTheyAre) {
       {{"prog", "DOCS\\*.TXT"}, {"prog", "DOCS\\README.TXT", "DOCS\\notes.txt"}},
       {{"prog", "docs/?????.TXT"}, {"prog", "docs/notes.txt"}},
       {{"prog", "*.XYZ", "last"}, {"prog", "last"}},
-      {{"prog", std::string(128, 'a') + "*", "kept"}, {"prog", "kept"}},     // skipped
-      {{"prog", std::string(121, 'a') + "*", "lost"}, {"prog"}},             // ends the expansion
-      {{"prog", std::string(119, 'a') + "*", "next"}, {"prog", "next"}},
+      // No pattern or path is too long: what follows a long one is kept.
+      {{"prog", deep + "*.PNL", "next"}, {"prog", deep + "A.PNL", "next"}},
+      {{"prog", std::string(124, 'a') + "*", "kept"}, {"prog", "kept"}},
+      {{"prog", std::string(300, 'a') + "*", "kept"}, {"prog", "kept"}},
+      {{"prog", deep + path130}, {"prog", deep + path130}},
   };
-  for (const Case& c : cases) EXPECT_EQ(expand(c.arguments), c.expected) << c.arguments[1];
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand(c.arguments), c.expected) << c.arguments[1];
+    EXPECT_TRUE(file_arguments_complete());
+  }
 }
 
-TEST(FileArguments, CapacityLeavesOneEmptySlot) {
+TEST(FileArguments, ListGrowsSoThatNoNameIsDropped) {
   WorkInTestDirectory work;
-  for (int i = 0; i < 600; ++i) touch("F" + std::to_string(1000 + i));
+  std::vector<std::string> shell = {"prog"};
+  for (int i = 0; i < 600; ++i) {
+    touch("F" + std::to_string(1000 + i));
+    shell.push_back("F" + std::to_string(1000 + i));
+  }
   std::vector<std::string> names = expand({"prog", "F*"});
-  ASSERT_EQ(names.size(), 511u);
+  ASSERT_EQ(names.size(), 601u);
   EXPECT_EQ(names[1], "F1000");
-  EXPECT_EQ(names[510], "F1509");
-  EXPECT_EQ(expand({"prog", "a", "b", "c", "d"}, 3), (std::vector<std::string>{"prog", "a"}));
+  EXPECT_EQ(names[600], "F1599");
+  EXPECT_EQ(expand(shell), shell);  // the names the shell expanded
+  EXPECT_EQ(expand({"prog", "a", "b", "c", "d"}, 3),
+            (std::vector<std::string>{"prog", "a", "b", "c", "d"}));
+  EXPECT_EQ(expand({"prog", "x", "F*", "y"}, 2).size(), 603u);
 }
 
 TEST(FileArguments, BuiltOnceAndEmptyWithoutMemory) {
@@ -71,6 +90,7 @@ TEST(FileArguments, BuiltOnceAndEmptyWithoutMemory) {
   mem_fail_at(1);
   char** empty = expand_file_arguments(first, 512);
   mem_fail_at(0);
+  EXPECT_FALSE(file_arguments_complete());
   EXPECT_EQ(empty[0], nullptr);
   EXPECT_EQ(empty[1], nullptr);
 
@@ -83,6 +103,7 @@ TEST(FileArguments, BuiltOnceAndEmptyWithoutMemory) {
   mem_fail_at(0);
   EXPECT_STREQ(cut[1], "first");
   EXPECT_EQ(cut[2], nullptr);
+  EXPECT_FALSE(file_arguments_complete());
 }
 
 }  // namespace
@@ -96,22 +117,26 @@ TEST(FileArguments, EveryAllocationFailureEndsTheListCleanly) {
   for (const char* name : {"A.PNL", "B.PNL", "C.PNL"}) touch(name);
   std::string a0 = "prog", a1 = "x.pnl", a2 = "-v", a3 = "*.PNL", a4 = "y.pnl";
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
-  const std::vector<std::string> whole = {"prog", "x.pnl", "-v", "A.PNL", "B.PNL", "C.PNL", "y.pnl"};
-  for (long n = 1;; ++n) {
-    expand_file_arguments_reset();
-    long live = mem_live_blocks();
-    mem_fail_at(n);
-    char** list = expand_file_arguments(argv, 512);
-    mem_fail_at(0);
-    std::vector<std::string> names;
-    for (int i = 0; list[i] != nullptr; ++i) names.emplace_back(list[i]);
-    // Whatever fails, the list is a prefix of the whole list, and nothing is left over.
-    ASSERT_LE(names.size(), whole.size());
-    EXPECT_TRUE(std::equal(names.begin(), names.end(), whole.begin())) << "allocation " << n;
-    expand_file_arguments_reset();
-    EXPECT_EQ(mem_live_blocks(), live) << "allocation " << n;
-    if (names.size() == whole.size()) break;
-  }
+  const std::vector<std::string> whole = {"prog",  "x.pnl", "-v",   "A.PNL",
+                                          "B.PNL", "C.PNL", "y.pnl"};
+  // A first capacity of 2 makes the list grow on the way: those allocations fail too.
+  for (int capacity : {512, 2})
+    for (long n = 1;; ++n) {
+      expand_file_arguments_reset();
+      long live = mem_live_blocks();
+      mem_fail_at(n);
+      char** list = expand_file_arguments(argv, capacity);
+      mem_fail_at(0);
+      std::vector<std::string> names;
+      for (int i = 0; list[i] != nullptr; ++i) names.emplace_back(list[i]);
+      // Whatever fails, the list is a prefix of the whole list, and nothing is left over.
+      ASSERT_LE(names.size(), whole.size());
+      EXPECT_TRUE(std::equal(names.begin(), names.end(), whole.begin())) << "allocation " << n;
+      EXPECT_EQ(file_arguments_complete(), names.size() == whole.size()) << "allocation " << n;
+      expand_file_arguments_reset();
+      EXPECT_EQ(mem_live_blocks(), live) << "allocation " << n;
+      if (names.size() == whole.size()) break;
+    }
 }
 
 }  // namespace

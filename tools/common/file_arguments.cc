@@ -8,18 +8,53 @@
 namespace vantrel {
 namespace {
 
-constexpr std::size_t PATTERN_BUFFER_SIZE = 128;
-constexpr std::size_t MAX_PATTERN = 120;
-constexpr std::size_t SHORT_NAME_SIZE = 13;  // an 8.3 name and its NUL
+// The list under construction: slots, then one byte per slot that is 1 where the slot
+// refers to the argument itself (options are kept, not copied).
+struct FileList {
+  char** slots = nullptr;
+  unsigned char* references = nullptr;
+  std::size_t capacity = 0;  // slots, including the one that ends the list
+  std::size_t used = 0;
+};
 
-char** built_list = nullptr;
-// One byte per slot after the list's slots: 1 where the slot refers to the argument itself.
-unsigned char* built_references = nullptr;
+FileList built;
+bool built_complete = true;
 char* empty_list[2] = {nullptr, nullptr};
 
-char* copy_text(const char* text, std::size_t length) {
-  auto* copy = static_cast<char*>(mem_alloc(length + 1));
-  if (copy != nullptr) std::memcpy(copy, text, length);
+bool allocate_list(FileList& list, std::size_t capacity) {
+  auto** slots = static_cast<char**>(mem_alloc(capacity * sizeof(char*) + capacity));
+  if (slots == nullptr) return false;
+  auto* references = reinterpret_cast<unsigned char*>(slots + capacity);
+  if (list.slots != nullptr) {
+    std::memcpy(slots, list.slots, list.used * sizeof(char*));
+    std::memcpy(references, list.references, list.used);
+    mem_free(list.slots);
+  }
+  list.slots = slots;
+  list.references = references;
+  list.capacity = capacity;
+  return true;
+}
+
+// Makes room for one more name (and the null slot after it).
+bool reserve_one(FileList& list) {
+  if (list.used + 1 < list.capacity) return true;
+  return allocate_list(list, list.capacity * 2);
+}
+
+bool append(FileList& list, char* name, bool reference) {
+  if (!reserve_one(list)) return false;
+  list.references[list.used] = reference ? 1 : 0;
+  list.slots[list.used++] = name;
+  return true;
+}
+
+char* copy_text(const char* first, std::size_t first_length, const char* second = "",
+                std::size_t second_length = 0) {
+  auto* copy = static_cast<char*>(mem_alloc(first_length + second_length + 1));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, first, first_length);
+  std::memcpy(copy + first_length, second, second_length);
   return copy;
 }
 
@@ -27,105 +62,75 @@ bool has_wildcard(const char* text) {
   return std::strchr(text, '?') != nullptr || std::strchr(text, '*') != nullptr;
 }
 
+// Appends the files matching pattern, each prefixed with the pattern's directory part.
+// False when memory ran out (the names appended before stay).
+bool append_matches(FileList& list, const char* pattern) {
+  std::size_t directory_length = 0;
+  for (std::size_t i = 0; pattern[i] != '\0'; ++i) {
+    if (pattern[i] == ':' || pattern[i] == '\\' || pattern[i] == '/') directory_length = i + 1;
+  }
+  DirSearch* search = nullptr;
+  const char* name = nullptr;
+  bool complete = true;
+  for (int found = dir_find_first(pattern, &search, &name); found == 0;
+       found = dir_find_next(search, &name)) {
+    char* full = copy_text(pattern, directory_length, name, std::strlen(name));
+    if (full == nullptr || !append(list, full, false)) {
+      mem_free(full);
+      complete = false;
+      break;
+    }
+  }
+  dir_find_close(search);
+  return complete;
+}
+
+void release(FileList& list) {
+  for (std::size_t i = 0; i < list.used; ++i) {
+    if (!list.references[i]) mem_free(list.slots[i]);
+  }
+  mem_free(list.slots);
+  list = FileList{};
+}
+
 }  // namespace
 
 void expand_file_arguments_reset() {
-  if (built_list == nullptr) return;
-  for (int i = 0; built_list[i] != nullptr; ++i) {
-    if (!built_references[i]) mem_free(built_list[i]);
-  }
-  mem_free(built_list);
-  built_list = nullptr;
+  release(built);
+  built_complete = true;
 }
 
-int expand_wildcard(const char* pattern, char** slots, int room) {
-  if (std::strlen(pattern) > MAX_PATTERN) return -2;
-  DirSearch* search = nullptr;
-  const char* name = nullptr;
-  int count = 0;
-  int result = 0;
-  for (int found = dir_find_first(pattern, &search, &name); found == 0 && count < room;
-       found = dir_find_next(search, &name)) {
-    mem_free(slots[count]);
-    slots[count] = nullptr;
-    // Linux names can be longer than the 8.3 form, so the copy takes the whole name.
-    std::size_t length = std::strlen(name);
-    auto* copy = static_cast<char*>(mem_alloc(length + 1 > SHORT_NAME_SIZE ? length + 1
-                                                                          : SHORT_NAME_SIZE));
-    if (copy == nullptr) {
-      // Out of memory: the names stored so far are taken back.
-      for (int k = 0; k < count; ++k) {
-        mem_free(slots[k]);
-        slots[k] = nullptr;
-      }
-      result = -1;
-      break;
-    }
-    std::memcpy(copy, name, length);
-    slots[count++] = copy;
-  }
-  dir_find_close(search);
-  return result < 0 ? result : count;
+bool file_arguments_complete() {
+  return built_complete;
 }
 
 char** expand_file_arguments(char** arguments, int capacity) {
-  if (built_list != nullptr) return built_list;
-  if (capacity < 2) return empty_list;
-  const auto slots = static_cast<std::size_t>(capacity);
-  auto** list = static_cast<char**>(mem_alloc(slots * sizeof(char*) + slots));
-  if (list == nullptr) return empty_list;
-  auto* references = reinterpret_cast<unsigned char*>(list + slots);
-
-  int filled = 0;
-  for (char** argument = arguments; *argument != nullptr && filled < capacity - 1; ++argument) {
-    const char* text = *argument;
-    std::size_t length = std::strlen(text);
-    if (text[0] == '-') {
-      references[filled] = 1;
-      list[filled++] = *argument;
-      continue;
-    }
-    if (!has_wildcard(text)) {
-      // A copy that cannot be made leaves its slot empty, which ends the list there.
-      if ((list[filled] = copy_text(text, length)) == nullptr) break;
-      ++filled;
-      continue;
-    }
-    if (length >= PATTERN_BUFFER_SIZE) continue;
-    char pattern[PATTERN_BUFFER_SIZE];
-    std::memcpy(pattern, text, length + 1);
-    std::size_t directory_length = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      if (pattern[i] == ':' || pattern[i] == '\\' || pattern[i] == '/') directory_length = i + 1;
-    }
-    int found = expand_wildcard(pattern, list + filled, capacity - 1 - filled);
-    if (found < 0) break;
-    int prefixed = 0;
-    for (; prefixed < found; ++prefixed) {
-      char* name = list[filled + prefixed];
-      std::size_t name_length = std::strlen(name);
-      char* full = static_cast<char*>(mem_alloc(directory_length + name_length + 1));
-      if (full == nullptr) break;
-      std::memcpy(full, pattern, directory_length);
-      std::memcpy(full + directory_length, name, name_length);
-      mem_free(name);
-      list[filled + prefixed] = full;
-    }
-    // A prefixed name that cannot be made ends the list at its slot.
-    for (int k = prefixed; k < found; ++k) {
-      mem_free(list[filled + k]);
-      list[filled + k] = nullptr;
-    }
-    filled += prefixed;
-    if (prefixed < found) break;
-  }
-  if (list[0] == nullptr) {  // not even the program path: nothing to keep
-    mem_free(list);
+  if (built.slots != nullptr) return built.slots;
+  FileList list;
+  if (!allocate_list(list, capacity < 2 ? 2 : static_cast<std::size_t>(capacity))) {
+    built_complete = false;
     return empty_list;
   }
-  built_list = list;
-  built_references = references;
-  return list;
+  bool complete = true;
+  for (char** argument = arguments; complete && *argument != nullptr; ++argument) {
+    char* text = *argument;
+    if (text[0] == '-') {
+      complete = append(list, text, true);
+    } else if (!has_wildcard(text)) {
+      char* copy = copy_text(text, std::strlen(text));
+      complete = copy != nullptr && append(list, copy, false);
+      if (!complete) mem_free(copy);
+    } else {
+      complete = append_matches(list, text);
+    }
+  }
+  built_complete = complete;
+  if (list.used == 0) {  // not even the program path: nothing to keep
+    release(list);
+    return empty_list;
+  }
+  built = list;
+  return built.slots;
 }
 
 }  // namespace vantrel

@@ -4,18 +4,21 @@
 
 namespace vantrel {
 
+// The number of slots the list starts with; it grows as the arguments need.
 constexpr int FILE_LIST_CAPACITY = 512;
 
 // Builds the list once: slot 0 the program path, then the files in command-line order, ended
-// by a null slot (at most capacity - 1 names). Later calls return the same list. When the
-// list cannot be allocated, returns a shared empty list.
+// by a null slot. capacity is the number of slots to start with (at least 2); the list grows
+// so that no name is dropped. Later calls return the same list. When memory runs out, the
+// list holds the names stored before (a prefix of the whole list) and
+// file_arguments_complete() answers false; when not even the list can be allocated, a
+// shared empty list is returned.
 char** expand_file_arguments(char** arguments, int capacity);
+
+// False when the last built list was cut short because memory ran out.
+bool file_arguments_complete();
 
 // Forgets the built list (for tests: a program builds its list once).
 void expand_file_arguments_reset();
-
-// Stores the names of the files matching pattern in slots (at most room of them). Returns
-// the number stored, -2 when the pattern is longer than 120 characters, -1 out of memory.
-int expand_wildcard(const char* pattern, char** slots, int room);
 
 }  // namespace vantrel

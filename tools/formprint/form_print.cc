@@ -17,13 +17,11 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::size_t NAME_LENGTH = 75;
 constexpr int LEVELS = 128;
 constexpr char PREFIX[] = "    ";
 
 int usage() {
-  std::fputs("usage: formprint [-b] panelname\n", stderr);
-  std::fputs("(-b: suppress field borders)\n", stderr);
+  std::fputs(FORMPRINT_USAGE, stderr);
   return 0;
 }
 
@@ -142,6 +140,7 @@ void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, 
     write(out, page);
     print_column_ruler_bottom(screen, out);
     std::fputs("\f\n", out);
+    if (std::ferror(out)) return;  // the output is lost: no use drawing the other levels
   }
 }
 
@@ -157,10 +156,11 @@ int print_panel_layout(int argc, char** argv) {
   }
 
   static Panel panel;
-  std::snprintf(panel.file_name, sizeof panel.file_name, "%.*s.PNL", static_cast<int>(NAME_LENGTH),
-                name);
+  // The whole name, never cut: a shortened name would open another panel.
+  const int length = std::snprintf(panel.file_name, sizeof panel.file_name, "%s.PNL", name);
+  const bool fits = length >= 0 && static_cast<std::size_t>(length) < sizeof panel.file_name;
   panel.field_count = PANEL_MAX_FIELDS;
-  if (panel_load(panel, FULL_FORM, nullptr) != 0) {
+  if (!fits || panel_load(panel, FULL_FORM, nullptr) != 0) {
     std::fputs("formprint: unable to read panel file\n", stderr);
     return 1;
   }

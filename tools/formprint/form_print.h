@@ -10,6 +10,9 @@
 
 namespace vantrel {
 
+constexpr const char* FORMPRINT_USAGE =
+    "usage: formprint [-b] panelname\n(-b: suppress field borders)\n";
+
 // The whole program: command line, load, start-up, pages, shutdown. The exit status.
 int print_panel_layout(int argc, char** argv);
 
@@ -17,7 +20,7 @@ int print_panel_layout(int argc, char** argv);
 void mark_blank_fills(Panel& panel);
 
 // Prints one page for each level 0 to 127 that has fields. border_flag is 0, or
-// DRAW_BLANK_BORDER to draw the borders as blanks.
+// DRAW_BLANK_BORDER to draw the borders as blanks. Stops after a page once out has failed.
 void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out);
 
 // The rulers over and under the rows of a page, for columns 0 to the last column.

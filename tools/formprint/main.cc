@@ -1,6 +1,9 @@
 // formprint: prints the layout of a panel, one page per level.
+#include "tools/common/tool_main.h"
 #include "tools/formprint/form_print.h"
 
 int main(int argc, char** argv) {
-  return vantrel::print_panel_layout(argc, argv);
+  static constexpr vantrel::ToolDescription tool{"formprint", vantrel::FORMPRINT_USAGE,
+                                                 "formprint: not enough memory\n", false};
+  return vantrel::run_tool(tool, argc, argv, vantrel::print_panel_layout);
 }

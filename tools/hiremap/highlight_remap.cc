@@ -169,7 +169,7 @@ int convert_modifiers(Panel& panel, const ConversionTable& table) {
 
 int hiremap_main(int argc, char** argv) {
   if (isatty(STDIN_FILENO) || argc < 2) {
-    std::fputs("\nusage: hiremap filename [filename ... ] < controlfile\n", stderr);
+    std::fputs(HIREMAP_USAGE, stderr);
     return 0;
   }
   report_stream_setup();

@@ -9,6 +9,8 @@
 
 namespace vantrel {
 
+constexpr const char* HIREMAP_USAGE = "\nusage: hiremap filename [filename ... ] < controlfile\n";
+
 constexpr int CONVERSION_TABLE_SIZE = 256;
 
 struct ConversionEntry {

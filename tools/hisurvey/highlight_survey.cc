@@ -123,7 +123,7 @@ const PairEntry* take_most_frequent(PairTable& table) {
 
 int hisurvey_main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("\nusage: hisurvey filename [filename ... ]\n", stderr);
+    std::fputs(HISURVEY_USAGE, stderr);
     return 0;
   }
   report_stream_setup();

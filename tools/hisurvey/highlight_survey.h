@@ -8,6 +8,8 @@
 
 namespace vantrel {
 
+constexpr const char* HISURVEY_USAGE = "\nusage: hisurvey filename [filename ... ]\n";
+
 constexpr int PAIR_TABLE_SIZE = 256;
 constexpr int ATTRIBUTE_LIST_SIZE = 256;
 constexpr int PAIATT_MAX_BYTES = 16;

@@ -13,7 +13,6 @@
 namespace vantrel {
 namespace {
 
-constexpr const char* USAGE = "usage: libcat [-v] multiplefile indexfile\n";
 constexpr const char* READ_ERROR = "libcat: read error\n";
 constexpr const char* CREATION_ERROR = "libcat: file creation error\n";
 constexpr const char* WRITE_ERROR = "libcat: write error\n";
@@ -145,7 +144,7 @@ int libcat_main(int argc, char** argv) {
     first = 2;
   }
   if (argc - first < 2) {
-    std::fputs(USAGE, stdout);
+    std::fputs(LIBCAT_USAGE, stdout);
     return 0;
   }
   return build_library_index(argv[first], argv[first + 1], verbose, stdout, stderr);

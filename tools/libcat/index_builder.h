@@ -6,6 +6,8 @@
 
 namespace vantrel {
 
+constexpr const char* LIBCAT_USAGE = "usage: libcat [-v] multiplefile indexfile\n";
+
 // Walks the multiple file and writes its index file. Results go to out (the read, write and
 // size errors) and err (the creation error and, with verbose, one line per panel). Returns
 // the exit status: 0 done, 1 after an error message.

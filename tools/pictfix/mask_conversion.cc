@@ -49,7 +49,7 @@ int convert_masks(Panel& panel) {
 
 int pictfix_main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("\nusage: pictfix filename [filename ... ]\n", stderr);
+    std::fputs(PICTFIX_USAGE, stderr);
     return 1;
   }
   report_stream_setup();

@@ -6,6 +6,8 @@
 
 namespace vantrel {
 
+constexpr const char* PICTFIX_USAGE = "\nusage: pictfix filename [filename ... ]\n";
+
 // True when position k of a data element is an entry position of the old-style mask.
 bool mask_entry_position(std::uint16_t mask_bits, int k);
 

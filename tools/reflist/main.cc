@@ -1,6 +1,9 @@
 // reflist: lists the panel references in the comment lines of text files.
+#include "tools/common/tool_main.h"
 #include "tools/reflist/reference_listing.h"
 
 int main(int argc, char** argv) {
-  return vantrel::reflist_main(argc, argv);
+  static constexpr vantrel::ToolDescription tool{"reflist", vantrel::REFLIST_USAGE,
+                                                 "reflist: not enough memory\n", true};
+  return vantrel::run_tool(tool, argc, argv, vantrel::reflist_main);
 }

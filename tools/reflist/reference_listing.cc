@@ -15,7 +15,6 @@
 namespace vantrel {
 namespace {
 
-constexpr const char* USAGE = "\nusage: reflist [-s] filename [filename ... ]\n";
 // 64 KiB reads: a block is still in the processor's cache when it is scanned.
 constexpr std::size_t READ_BUFFER_SIZE = 1 << 16;
 constexpr std::size_t NAME_FIELD = 16;
@@ -64,7 +63,7 @@ void print_reference(std::FILE* out, const char* name, std::size_t length, long 
 
 int reflist_main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(USAGE, stderr);
+    std::fputs(REFLIST_USAGE, stderr);
     return 0;
   }
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
@@ -76,12 +75,14 @@ int reflist_main(int argc, char** argv) {
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   std::unique_ptr<char[]> buffer(new char[READ_BUFFER_SIZE]);
   ReferenceScanner scanner(secondary);
-  for (int i = first; files[i] != nullptr; ++i) {
+  int status = 0;
+  for (int i = first; files[i] != nullptr && !std::ferror(stdout); ++i) {
     const char* file_name = files[i];
     int fd = open_text_file(file_name);
     if (fd < 0) {
       std::fflush(stdout);
       std::fprintf(stderr, "reflist: file %s not found\n", file_name);
+      status = 1;
       continue;
     }
     scanner.start_file();
@@ -94,7 +95,7 @@ int reflist_main(int argc, char** argv) {
     ::close(fd);
   }
   std::fflush(stdout);
-  return 0;
+  return status;
 }
 
 }  // namespace vantrel

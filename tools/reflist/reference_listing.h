@@ -8,6 +8,8 @@
 
 namespace vantrel {
 
+constexpr const char* REFLIST_USAGE = "\nusage: reflist [-s] filename [filename ... ]\n";
+
 // Writes one listing line for the reference.
 void print_reference(std::FILE* out, const char* name, std::size_t length, long line,
                      const char* file_name);

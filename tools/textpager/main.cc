@@ -2,10 +2,13 @@
 #include <clocale>
 
 #include "platform/terminal_curses.h"
+#include "tools/common/tool_main.h"
 #include "tools/textpager/text_pager.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   vantrel::terminal_use_curses();
-  return textpager::run_textpager(argc, argv);
+  static constexpr vantrel::ToolDescription tool{"textpager", textpager::USAGE_TEXT,
+                                                 textpager::NO_MEMORY_TEXT, true};
+  return vantrel::run_tool(tool, argc, argv, textpager::run_textpager);
 }

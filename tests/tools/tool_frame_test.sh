@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs the tools as whole programs for what every one of them shares: --help and --version,
+# lost standard output, file lists without a limit, running out of memory.
+#   tool_frame_test.sh SECTION SOURCE_DIR NAME=PROGRAM...
+# SECTION is options, write_errors, file_lists or out_of_memory.
+set -u
+section=$1 source_dir=$2
+shift 2
+declare -A program
+for pair in "$@"; do program[${pair%%=*}]=${pair#*=}; done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+cp "$source_dir"/examples/{ORDERS.PNL,CUSTOMER.PNL,ORDERS.SRC} .
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs a tool with standard output to a file, /dev/full or closed; sets out, err, status.
+run() {
+  local target=$1 name=$2
+  shift 2
+  case $target in
+    file) "${program[$name]}" "$@" >.out 2>.err </dev/null ;;
+    full) "${program[$name]}" "$@" >/dev/full 2>.err </dev/null ;;
+    closed) "${program[$name]}" "$@" >&- 2>.err </dev/null ;;
+  esac
+  status=$?
+  out=$(cat .out 2>/dev/null) err=$(cat .err)
+  rm -f .out
+}
+
+options() {
+  for name in "${!program[@]}"; do
+    [ "$name" = panelbuild ] && continue
+    # The usage text the tool writes for an empty command line (libcat writes it to
+    # standard output, the others to standard error).
+    "${program[$name]}" </dev/null >usage.out 2>usage.err
+    [ "$name" = libcat ] && usage=usage.out || usage=usage.err
+    "${program[$name]}" --help >help.out 2>help.err </dev/null
+    status=$?
+    cmp -s "$usage" help.out || fail "$name --help: not its usage text: $(od -c help.out | head -3)"
+    [ "$status" = 0 ] && [ ! -s help.err ] || fail "$name --help: status $status, $(cat help.err)"
+    run file "$name" --version
+    [[ $out =~ ^$name\ \(Vantrel\ for\ Linux\)\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && [ "$status" = 0 ] ||
+      fail "$name --version: status $status, '$out'"
+  done
+}
+
+write_errors() {
+  # tool, where standard output goes, arguments
+  local cases=(
+    "formprint full ORDERS" "formprint closed -b ORDERS"
+    "hisurvey full ORDERS.PNL CUSTOMER.PNL" "hisurvey closed ORDERS.PNL"
+    "reflist full ORDERS.SRC" "reflist closed -s ORDERS.SRC MISSING.SRC"
+    "libcat full" "libcat closed MISSING.LIB MISSING.IDX"
+  )
+  for name in "${!program[@]}"; do
+    [ "$name" = panelbuild ] || cases+=("$name full --help" "$name closed --version")
+  done
+  for c in "${cases[@]}"; do
+    read -r -a words <<<"$c"
+    run "${words[1]}" "${words[0]}" "${words[@]:2}"
+    [ "$status" = 1 ] && [ "$(tail -n 1 <<<"$err")" = "${words[0]}: write error" ] ||
+      fail "$c: status $status, stderr '$err'"
+  done
+  # Nothing to write: a closed standard output loses nothing.
+  printf 'no references here\n' >PLAIN.TXT
+  run closed reflist PLAIN.TXT
+  [ "$status" = 0 ] && [ -z "$err" ] || fail "reflist, nothing written: status $status, '$err'"
+  # A closed standard output does not become the descriptor of a file opened later.
+  cp ORDERS.PNL KEEP.PNL
+  run closed formprint KEEP
+  cmp -s KEEP.PNL ORDERS.PNL || fail "formprint with standard output closed changed the panel"
+}
+
+file_lists() {
+  mkdir many && cd many || return
+  local names=()
+  for i in $(seq 1000 1599); do
+    cp ../ORDERS.PNL "P$i.PNL"
+    cp ../ORDERS.SRC "T$i.SRC"
+    names+=("P$i.PNL")
+  done
+  run file hisurvey '*.PNL'
+  [ "$(grep -c ' : scanned$' <<<"$err")" = 600 ] || fail "hisurvey '*.PNL': not 600 files"
+  run file hisurvey "${names[@]}"
+  [ "$(grep -c ' : scanned$' <<<"$err")" = 600 ] || fail "hisurvey with 600 names: not 600 files"
+  run file reflist '*.SRC'
+  [ "$(grep -c ' : T1599.SRC$' <<<"$out")" = 3 ] && [ "$(wc -l <<<"$out")" = 1800 ] ||
+    fail "reflist '*.SRC': $(wc -l <<<"$out") lines"
+  cd .. || return
+  # Long paths and patterns: two directories of 100 characters, then the file.
+  local deep
+  deep=$(printf 'd%.0s' {1..100})/$(printf 'e%.0s' {1..100})
+  mkdir -p "$deep" && cp ORDERS.SRC "$deep/"
+  run file reflist "$deep/ORDERS.SRC" "$deep/*.SRC" "$(printf 'a%.0s' {1..124})*" ORDERS.SRC
+  [ "$status" = 0 ] && [ "$(grep -c " : $deep/ORDERS.SRC$" <<<"$out")" = 6 ] &&
+    [ "$(grep -c ' : ORDERS.SRC$' <<<"$out")" = 3 ] || fail "reflist, long paths: $status, $out"
+}
+
+# Under a tight address-space limit a tool either does its whole work with status 0, or says
+# what failed with status 1; it never ends in an uncaught exception or reports success for
+# files it did not process.
+out_of_memory() {
+  local lowest=0
+  for kb in $(seq 2000 200 40000); do
+    if (ulimit -v "$kb" && "${program[hisurvey]}" --version) >/dev/null 2>&1; then
+      lowest=$kb
+      break
+    fi
+  done
+  [ "$lowest" -gt 0 ] || { fail "hisurvey does not start under 40 MB"; return; }
+  for kb in $(seq "$lowest" 40 $((lowest + 3000))); do
+    for name in hisurvey pictfix; do
+      cp "$source_dir"/examples/{ORDERS.PNL,CUSTOMER.PNL} .
+      (ulimit -v "$kb" && exec "${program[$name]}" ORDERS.PNL CUSTOMER.PNL) >/dev/null 2>.err
+      status=$? err=$(cat .err)
+      done_lines=$(grep -c -E ' : (scanned|converted|unchanged)' <<<"$err")
+      if [ "$status" = 0 ]; then
+        [ "$done_lines" = 2 ] || fail "$name at $kb KB: status 0 after: $err"
+      elif [ "$status" = 1 ]; then
+        grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
+          fail "$name at $kb KB: status 1 without a reason: $err"
+      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+        fail "$name at $kb KB: status $status: $err"
+      fi
+    done
+  done
+}
+
+"$section"
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }

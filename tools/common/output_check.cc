@@ -1,0 +1,38 @@
+#include "tools/common/output_check.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace vantrel {
+
+void reserve_standard_descriptors() {
+  // Standard input gets a write-only stand-in, the outputs read-only ones: every transfer
+  // then fails with EBADF, as on the closed descriptor.
+  const int modes[3] = {O_WRONLY, O_RDONLY, O_RDONLY};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", modes[fd]);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+bool standard_output_failed() {
+  return std::ferror(stdout) != 0;
+}
+
+int finish_standard_output(const char* tool, int status) {
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  // Closing reports errors a file system keeps until then (disk quotas, network files).
+  if (std::fclose(stdout) != 0) failed = true;
+  if (!failed) return status;
+  std::fprintf(stderr, "%s: write error\n", tool);
+  return 1;
+}
+
+}  // namespace vantrel

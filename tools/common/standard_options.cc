@@ -1,0 +1,27 @@
+#include "tools/common/standard_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vantrel {
+
+const char* version_line(const char* tool) {
+  static char line[256];
+  std::snprintf(line, sizeof line, "%s (Vantrel for Linux) %s", tool, VANTREL_VERSION);
+  return line;
+}
+
+int answer_standard_option(const char* tool, const char* usage, int argc, char** argv) {
+  if (argc < 2) return -1;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", version_line(tool));
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace vantrel

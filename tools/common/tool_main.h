@@ -1,0 +1,50 @@
+// The frame around each tool's own main program: the standard options, the file list built
+// before anything is printed, a guard that turns running out of memory into the tool's
+// message and status 1, and the check of standard output at the end.
+#pragma once
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "tools/common/file_arguments.h"
+#include "tools/common/output_check.h"
+#include "tools/common/standard_options.h"
+
+namespace vantrel {
+
+struct ToolDescription {
+  const char* name;           // as the tool's messages name it
+  const char* usage;          // the usage text, as the tool writes it
+  const char* out_of_memory;  // written to standard error when memory runs out
+  bool takes_file_list;       // the arguments are expanded with expand_file_arguments
+};
+
+template <typename Main>
+int run_tool(const ToolDescription& tool, int argc, char** argv, Main&& tool_main) {
+  reserve_standard_descriptors();
+  int status = answer_standard_option(tool.name, tool.usage, argc, argv);
+  if (status >= 0) return finish_standard_output(tool.name, status);
+  try {
+    // A list cut short by lack of memory would process some files and drop the rest.
+    if (tool.takes_file_list && argc >= 2) {
+      expand_file_arguments(argv, FILE_LIST_CAPACITY);
+      if (!file_arguments_complete()) {
+        std::fputs(tool.out_of_memory, stderr);
+        return finish_standard_output(tool.name, 1);
+      }
+    }
+    status = tool_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs(tool.out_of_memory, stderr);
+    status = 1;
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", tool.name, error.what());
+    status = 1;
+  }
+  return finish_standard_output(tool.name, status);
+}
+
+}  // namespace vantrel
