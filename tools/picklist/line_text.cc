@@ -110,11 +110,11 @@ std::string merge_edits(const SourceLine& line, std::string_view edited,
     if (end <= begin) continue;
     out += bytes_of(at, begin);
     bool changed = false;
-    for (int p = begin; p < end && !changed; ++p)
-      changed = edited[std::size_t(p)] != original(p);
+    for (int p = begin; p < end && !changed; ++p) changed = edited[std::size_t(p)] != original(p);
     if (changed) {
       const int stop = end < keep ? end : keep;
-      if (stop > begin) out += encode_text(edited.substr(std::size_t(begin), std::size_t(stop - begin)));
+      if (stop > begin)
+        out += encode_text(edited.substr(std::size_t(begin), std::size_t(stop - begin)));
     } else {
       out += bytes_of(begin, end);
     }

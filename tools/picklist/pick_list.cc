@@ -42,6 +42,8 @@ constexpr std::int16_t ATTR_BARS = 1;
 constexpr const char* MARK_TEXT = "* ";
 constexpr const char* UNMARK_TEXT = "  ";
 constexpr int MARK_LENGTH = 2;
+constexpr int MIN_BAR_CELLS = 3;
+constexpr std::uint16_t EDIT_AGAIN = 255;  // a column editor's answer: the same cell again
 
 // What the run's callback and column editor need to reach.
 struct Run {
@@ -75,6 +77,14 @@ std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
   return 0;
 }
 
+// Stands in for the one event the browse window drops after an edit begun by a double
+// click: meant for the button's release, which field entry has already read by then, so
+// that without it the first key after the edit would be lost.
+std::uint16_t release_once(Screen* screen) {
+  screen->input->key_source = nullptr;
+  return MOUSE_RELEASE;
+}
+
 // Column editor: field entry on the cell, the result stored back into the line.
 std::uint16_t edit_cell(int item, FieldView* cell) {
   field_entry(run_state.screen, *cell);
@@ -88,7 +98,11 @@ std::uint16_t edit_cell(int item, FieldView* cell) {
     const char c = cell->data[k];
     text[at] = c == '\0' ? ' ' : c;
   }
-  return static_cast<std::uint16_t>(cell->key_code & 0xFF);
+  const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
+  const bool goes_on = answer == KEY_UP || answer == KEY_DOWN || answer == EDIT_AGAIN;
+  if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
+    run_state.screen->input->key_source = release_once;
+  return answer;
 }
 
 bool read_all(std::FILE* file, std::string& text) {
@@ -224,8 +238,7 @@ int run_picklist(int argc, char** argv) {
   std::vector<std::string> raw = split_lines(input);
   input.clear();
   if (static_cast<long>(raw.size()) > MOST_LINES) {
-    std::fprintf(stderr, "picklist: %zu lines; at most %d can be shown\n", raw.size(),
-                 MOST_LINES);
+    std::fprintf(stderr, "picklist: %zu lines; at most %d can be shown\n", raw.size(), MOST_LINES);
     return STATUS_BAD_INPUT;
   }
   std::vector<SourceLine> lines;
@@ -280,7 +293,6 @@ int run_picklist(int argc, char** argv) {
   const std::string title = decode_line(options.title).shown;
   const int screen_columns = screen->virtual_last_column - 1;
   const int screen_rows = screen->virtual_last_row - 1;
-  const bool mouse = screen->input != nullptr && screen->input->mouse_event_mask != 0;
   int width = std::max(longest + 1, static_cast<int>(title.size()) + 4);
   width = std::max(width, 12);
   const bool wide = width > screen_columns;
@@ -302,7 +314,9 @@ int run_picklist(int argc, char** argv) {
   window.height = static_cast<std::uint8_t>(height);
   window.fill = ' ';
   window.level = WINDOW_LEVEL;
-  window.flags = WINDOW_FLAGS;
+  // The two-step click (the first makes a line current, a click on the current line chooses
+  // it) is for the pick list; in a table a double click edits the cell under the mouse.
+  window.flags = columns ? static_cast<std::uint16_t>(WINDOW_FLAGS & ~NO_AUTO_EXIT) : WINDOW_FLAGS;
   window.element_size = window.occurrences = 1;
   window.data = value;
   window.xa = &xa;
@@ -311,7 +325,9 @@ int run_picklist(int argc, char** argv) {
   browse.window = &window;
   browse.items = items.data();
   browse.item_count = static_cast<std::int16_t>(texts.size());
-  browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT | BROWSE_VBAR;
+  browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
+  // A scroll bar needs room for its two arrows and at least one track cell.
+  if (height - (wide ? 1 : 0) - header_rows >= MIN_BAR_CELLS) browse.options |= BROWSE_VBAR;
   if (wide) browse.options |= BROWSE_HBAR;
   if (columns) {
     browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
@@ -328,7 +344,6 @@ int run_picklist(int argc, char** argv) {
   } else {
     browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
   }
-  (void)mouse;
   browse.attr_current = ATTR_CURRENT;
   browse.attr_header = ATTR_HEADER;
   browse.attr_bars = ATTR_BARS;
