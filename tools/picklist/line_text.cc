@@ -93,13 +93,20 @@ std::string merge_edits(const SourceLine& line, std::string_view edited,
   int keep = edited_size;
   while (keep > shown_size && edited[static_cast<std::size_t>(keep - 1)] == ' ') --keep;
   auto original = [&](int p) { return p < shown_size ? line.shown[std::size_t(p)] : ' '; };
+  // Positions left as they were: the bytes read, then blanks up to what is kept.
   auto bytes_of = [&](int a, int b) {
-    a = a < shown_size ? a : shown_size;
-    b = b < shown_size ? b : shown_size;
-    if (b <= a) return std::string();
-    const std::size_t from = line.starts[std::size_t(a)];
-    const std::size_t to = line.starts[std::size_t(b)];
-    return to > from ? line.bytes.substr(from, to - from) : std::string();
+    std::string part;
+    const int a_in = a < shown_size ? a : shown_size;
+    const int b_in = b < shown_size ? b : shown_size;
+    if (b_in > a_in) {
+      const std::size_t from = line.starts[std::size_t(a_in)];
+      const std::size_t to = line.starts[std::size_t(b_in)];
+      if (to > from) part = line.bytes.substr(from, to - from);
+    }
+    const int a_out = a > shown_size ? a : shown_size;
+    const int b_out = b < keep ? b : keep;
+    if (b_out > a_out) part.append(std::size_t(b_out - a_out), ' ');
+    return part;
   };
 
   std::string out;

@@ -151,7 +151,7 @@ bool parse_widths(const std::string& text, std::vector<int>& widths) {
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  if (widths.back() == WIDTH_TO_END) ++total;  // at least one character to edit
+  if (widths.back() == WIDTH_TO_END) total += 2;  // a character to edit and the blank after it
   return total <= LONGEST_TABLE;
 }
 

@@ -30,8 +30,8 @@ struct Options {
 // Reads the command line. Empty on success, else the reason (the usage text follows it).
 std::string parse_options(int argc, char** argv, Options& options);
 
-// Reads a list of comma-separated widths, each 2 to 254, or 255 for the last. false when
-// the text is not such a list or the fixed widths add up to more than LONGEST_TABLE.
+// Reads a list of comma-separated widths, each 1 to 254, or 255 for the last. false when
+// the text is not such a list or the columns need more than LONGEST_TABLE characters.
 bool parse_widths(const std::string& text, std::vector<int>& widths);
 
 // The whole program; the exit status.
