@@ -3,6 +3,7 @@
 // Down, by keys and by a double click; standard input as the list; the output, the status
 // and the terminal modes given back each time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -43,9 +44,10 @@ class PicklistTest : public ::testing::Test {
   }
 
   // Runs picklist in the test's directory: output and errors into files.
-  void start(const std::string& arguments, const std::string& before = "") {
+  void start(const std::string& arguments, const std::string& before = "",
+             const std::string& output = "out.txt") {
     tmux_->start("cd " + dir_ + "; " + before + "LC_ALL=C.UTF-8 " + PICKLIST + " " + arguments +
-                 " > out.txt 2> err.txt");
+                 " > " + output + " 2> err.txt");
   }
   bool wait_for(const std::string& text) { return tmux_->wait_for_text(text); }
   void send(const std::string& keys) { tmux_->send(keys); }
@@ -119,6 +121,31 @@ TEST_F(PicklistTest, KeysChooseMarkAndCancel) {
       {"F2 twice unmarks all", "-m fruit.txt", {"F2", "F2", "Enter"}, "0", ""},
       {"Esc restores and cancels", "-m fruit.txt", {"Space", "F2", "Escape"}, "1", ""},
       {"bytes kept", "utf8.txt", {"Enter"}, "0", "Caf\xC3\xA9  \xE2\x98\x83  one\n", "Tea"},
+      {"cell edits, Up and Down",
+       "-c 10,5,255 table.txt",
+       {"Down", "Tab", "Enter", "7", "Down", "8", "Up", "Right", "5", "Enter", "F10"},
+       "0",
+       "Name      Qty  Note\napple     75   red\npear      80   green one\n"},
+      {"Shift-Tab, the last column",
+       "-c 10,5,255 table.txt",
+       {"Tab", "Tab", "BTab", "Tab", "Down", "Down", "Enter", "G", "Enter", "F10"},
+       "0",
+       "Name      Qty  Note\napple     3    red\npear      10   Green one\n"},
+      {"typing past a short line",
+       "-c 10,5,255 table.txt",
+       {"Down", "Tab", "Tab", "Enter", "End", "Space", "a", "p", "p", "l", "e", "Enter", "F10"},
+       "0",
+       "Name      Qty  Note\napple     3    red apple\npear      10   green one\n"},
+      {"Esc in a cell puts it back",
+       "-c 10,5,255 table.txt",
+       {"Enter", "X", "Escape", "F10"},
+       "0",
+       TABLE},
+      {"Esc cancels the table",
+       "-c 10,5,255 table.txt",
+       {"Enter", "X", "Enter", "Escape"},
+       "1",
+       ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,28 +187,24 @@ TEST_F(PicklistTest, ClickTogglesAMark) {
   expect_end("0", "Date\n");
 }
 
-TEST_F(PicklistTest, ColumnEditWithTabEnterAndUpDown) {
+TEST_F(PicklistTest, HeaderStarFollowsTheColumn) {
   start("-c 10,5,255 -t Stock table.txt");
   ASSERT_TRUE(wait_for("Stock")) << tmux_->screen();
-  auto star = find("*");
-  EXPECT_EQ(star.first - find("Name").first, 8);  // first column, last-but-one position
+  // The last-but-one position of the current column, above the table.
+  EXPECT_EQ(find("*").first - find("Name").first, 8);
+  EXPECT_EQ(find("*").second + 1, find("Name").second);
   send("Tab");
   send("Down");
-  ASSERT_TRUE(wait_for("*")) << tmux_->screen();
+  ASSERT_TRUE(wait_for("apple")) << tmux_->screen();
+  for (int i = 0; i < 100 && find("*").first - find("Name").first != 13; ++i) usleep(20000);
   EXPECT_EQ(find("*").first - find("Name").first, 13);
-  send("Enter");  // edits Qty of apple
-  send("7");
-  send("Down");  // goes on in the line below
-  send("8");
-  send("Up");  // and back above
-  send("Right");
-  send("5");
-  send("Enter");
-  send("F10");
-  expect_end("0",
-             "Name      Qty  Note\n"
-             "apple     75   red\n"
-             "pear      80   green one\n");
+  send("Tab");
+  for (int i = 0; i < 100 && find("*").first - find("Name").first == 13; ++i) usleep(20000);
+  // A column to the end reaches to the window's edge: its mark is on the header's last
+  // character, left of the scroll bar and the border.
+  EXPECT_EQ(find("*").first, find("Name").first + 76);
+  send("Escape");
+  expect_end("1", "");
 }
 
 TEST_F(PicklistTest, ColumnEditByDoubleClickAndCancel) {
@@ -213,7 +236,7 @@ TEST_F(PicklistTest, ListFromStandardInput) {
   expect_end("0", "Two\n");
 }
 
-TEST_F(PicklistTest, UnreadableFileAndUsage) {
+TEST_F(PicklistTest, UnreadableFileUsageAndWriteError) {
   start("missing.txt");
   expect_end("2", "");
   EXPECT_NE(read_file(dir_ + "/err.txt").find("picklist: cannot read missing.txt"),
@@ -223,6 +246,24 @@ TEST_F(PicklistTest, UnreadableFileAndUsage) {
   expect_end("2", "");
   EXPECT_NE(read_file(dir_ + "/err.txt").find("usage: picklist [-m] [-t title] [-c widths] [file]"),
             std::string::npos);
+  open_session();
+  start("fruit.txt", "", "/dev/full");
+  ASSERT_TRUE(wait_for("apple")) << tmux_->screen();
+  send("Enter");
+  EXPECT_EQ(tmux_->wait_exit(), "1\n");
+  EXPECT_EQ(read_file(dir_ + "/err.txt"), "picklist: write error\n");
+}
+
+// Without tmux: the answers that need no screen, and no terminal at all.
+TEST(PicklistCommand, HelpVersionAndNoTerminal) {
+  using vantrel::testing::run;
+  const std::string program = PICKLIST;
+  EXPECT_EQ(run(program + " --help; echo $?"),
+            "usage: picklist [-m] [-t title] [-c widths] [file]\n0\n");
+  EXPECT_EQ(run(program + " --version; echo $?"), "picklist 1.0\n0\n");
+  if (system("command -v setsid >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid";
+  EXPECT_EQ(run("printf 'a\\n' | setsid " + program + " 2>&1; echo $?"),
+            "picklist: cannot open the terminal\n2\n");
 }
 
 }  // namespace

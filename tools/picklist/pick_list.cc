@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -246,6 +247,16 @@ int run_picklist(int argc, char** argv) {
   for (std::string& r : raw) lines.push_back(decode_line(std::move(r)));
   raw.clear();
 
+  Screen* screen = nullptr;
+  if (screen_open(&screen, nullptr, START_RETURN_FAILURE) != 0) {
+    screen_close(&screen);
+    put_error("picklist: cannot open the terminal\n");
+    return STATUS_BAD_INPUT;
+  }
+
+  const int screen_columns = screen->virtual_last_column - 1;
+  const int screen_rows = screen->virtual_last_row - 1;
+
   // The items: the shown lines, after room for the mark (-m), or padded to the table's
   // width under a header line (-c).
   const bool columns = !options.widths.empty();
@@ -262,8 +273,12 @@ int run_picklist(int argc, char** argv) {
     int longest = 0;
     for (const SourceLine& line : lines)
       longest = std::max(longest, static_cast<int>(line.shown.size()));
-    // One blank past the longest line, so that a cell reaching to the end covers it all.
-    table_width = std::max(at + (options.widths.back() == WIDTH_TO_END ? 2 : 0), longest + 1);
+    // One blank past the longest line, so that a cell reaching to the end covers it all;
+    // such a cell also reaches to the window's right edge, to leave room for typing.
+    table_width = longest + 1;
+    if (options.widths.back() == WIDTH_TO_END)
+      table_width = std::max({table_width, at + 2, screen_columns - 1});
+    table_width = std::max(table_width, at);
     table_width = std::min(table_width, LONGEST_TABLE);
   }
   std::vector<std::string> texts;
@@ -280,19 +295,10 @@ int run_picklist(int argc, char** argv) {
   items.push_back(nullptr);
   std::vector<ColumnEditor> editors(options.widths.size(), edit_cell);
 
-  Screen* screen = nullptr;
-  if (screen_open(&screen, nullptr, START_RETURN_FAILURE) != 0) {
-    screen_close(&screen);
-    put_error("picklist: cannot open the terminal\n");
-    return STATUS_BAD_INPUT;
-  }
-
   // The window: as large as the lines (and the title) need, centred on the screen.
   int longest = 0;
   for (const std::string& t : texts) longest = std::max(longest, static_cast<int>(t.size()));
   const std::string title = decode_line(options.title).shown;
-  const int screen_columns = screen->virtual_last_column - 1;
-  const int screen_rows = screen->virtual_last_row - 1;
   int width = std::max(longest + 1, static_cast<int>(title.size()) + 4);
   width = std::max(width, 12);
   const bool wide = width > screen_columns;
