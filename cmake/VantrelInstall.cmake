@@ -58,11 +58,13 @@ endif()
 # The tools: every executable named after its directory under tools/, and its manual page.
 file(GLOB vantrel_tool_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/tools
      ${PROJECT_SOURCE_DIR}/tools/*)
+set(vantrel_installed_tools)
 foreach(tool ${vantrel_tool_dirs})
   if(TARGET ${tool})
     get_target_property(type ${tool} TYPE)
     if(type STREQUAL "EXECUTABLE")
       install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+      list(APPEND vantrel_installed_tools ${tool})
       if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/${tool}.1)
         install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${tool}.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
