@@ -169,12 +169,17 @@ TEST_F(PicklistTest, TitleFrameAndMarksShown) {
   expect_end("1", "");
 }
 
-TEST_F(PicklistTest, MouseMovesThenChooses) {
+TEST_F(PicklistTest, DoubleClickChooses) {
   start("fruit.txt");
   ASSERT_TRUE(wait_for("cherry")) << tmux_->screen();
-  click(find("cherry"));  // the first click only makes the line current
+  click(find("apple"));   // the current line: one click does nothing
+  click(find("cherry"));  // another line: the first click makes it current
+  usleep(1700000);
+  click(find("cherry"));  // too slow for a double click
+  usleep(300000);
+  EXPECT_EQ(read_file(dir_ + "/rc"), "");
   EXPECT_EQ(output(), "");
-  click(find("cherry"));
+  click(find("cherry"));  // the second quick click
   expect_end("0", "cherry Pie\n");
 }
 

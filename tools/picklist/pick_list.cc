@@ -44,7 +44,8 @@ constexpr const char* MARK_TEXT = "* ";
 constexpr const char* UNMARK_TEXT = "  ";
 constexpr int MARK_LENGTH = 2;
 constexpr int MIN_BAR_CELLS = 3;
-constexpr std::uint16_t EDIT_AGAIN = 255;  // a column editor's answer: the same cell again
+constexpr std::uint16_t EDIT_AGAIN = 255;         // a column editor's answer: the same cell again
+constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths, as the browse window's own
 
 // What the run's callback and column editor need to reach.
 struct Run {
@@ -76,6 +77,42 @@ std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
       code != MOUSE_RELEASE)
     screen_control(screen, CONTROL_ALERT);
   return 0;
+}
+
+// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
+// line current and chooses only a line that was current already; this filter on the events
+// it reads lets such a press through only as the second of two quick presses on one line.
+struct Clicks {
+  EventFilter chained = nullptr;
+  bool have = false;
+  std::uint32_t time = 0;
+  int item = -1;
+} clicks;
+
+int double_click_filter(Screen* screen, std::uint16_t* code) {
+  if (clicks.chained != nullptr && clicks.chained(screen, code) != 0) return 1;
+  if (*code == MOUSE_RELEASE || *code == MOUSE_DRAG || *code == MOUSE_REPEAT) return 0;
+  if (*code != MOUSE_LEFT_PRESS || run_state.browse == nullptr) {
+    clicks.have = false;
+    return 0;
+  }
+  const InputState* input = screen->input;
+  BrowseWindow* b = run_state.browse;
+  const int item = browse_hit_test(b, input->mouse_column, input->mouse_row);
+  if (item < 0) {
+    clicks.have = false;
+    return 0;
+  }
+  const bool quick = clicks.have && clicks.item == item &&
+                     input->last_mouse_time - clicks.time <= DOUBLE_CLICK_TIME;
+  if (quick) {
+    clicks.have = false;
+    return 0;
+  }
+  clicks.have = true;
+  clicks.time = input->last_mouse_time;
+  clicks.item = item;
+  return item == b->current ? 1 : 0;  // a first press on the current line does nothing
 }
 
 // Stands in for the one event the browse window drops after an edit begun by a double
@@ -361,8 +398,15 @@ int run_picklist(int argc, char** argv) {
   run_state.screen = screen;
   run_state.browse = &browse;
   run_state.columns = columns;
+  const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
+  if (double_clicks) {
+    clicks = Clicks{};
+    clicks.chained = screen->input->event_filter;
+    screen->input->event_filter = double_click_filter;
+  }
   int result = browse_open(screen, &browse);
   if (result >= 0) result = browse_run(screen, &browse);
+  if (double_clicks) screen->input->event_filter = clicks.chained;
   const std::uint16_t last_event = browse.last_event;
   const int current = browse.current;
 
