@@ -1,0 +1,463 @@
+#include "tools/picklist/pick_list.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "components/browse_columns.h"
+#include "components/browse_window.h"
+#include "components/field_entry.h"
+#include "fieldvalue/case_helpers.h"
+#include "runtime/input.h"
+#include "runtime/key_table.h"
+#include "runtime/screen_buffer.h"
+#include "runtime/startup/screen_startup.h"
+#include "tools/picklist/line_text.h"
+
+#ifndef VANTREL_VERSION
+#define VANTREL_VERSION "1.0"
+#endif
+
+using namespace vantrel;
+
+namespace picklist {
+
+namespace {
+
+constexpr std::uint16_t WINDOW_FLAGS =
+    BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
+constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
+constexpr std::uint32_t REPEAT_INTERVAL = 5;
+constexpr std::uint8_t KEY_F3 = 18;
+constexpr std::uint8_t KEY_F10 = 25;
+// Attribute numbers of the default table: reverse for the current row, bright for the
+// hot-key letters, white on black for the column header.
+constexpr std::int16_t ATTR_CURRENT = 1;
+constexpr std::int16_t ATTR_HEADER = 3;
+constexpr std::int16_t ATTR_MARKED = 5;
+constexpr std::int16_t ATTR_BARS = 1;
+constexpr const char* MARK_TEXT = "* ";
+constexpr const char* UNMARK_TEXT = "  ";
+constexpr int MARK_LENGTH = 2;
+constexpr int MIN_BAR_CELLS = 3;
+constexpr std::uint16_t EDIT_AGAIN = 255;         // a column editor's answer: the same cell again
+constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths, as the browse window's own
+
+// What the run's callback and column editor need to reach.
+struct Run {
+  Screen* screen = nullptr;
+  BrowseWindow* browse = nullptr;
+  bool columns = false;
+  bool chosen = false;    // a hot key chose the current line
+  bool finished = false;  // F10 ended column editing
+} run_state;
+
+std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
+  const std::uint16_t event = browse->last_event;
+  const int code = event & 0xFF;
+  if (run_state.columns && event == KEY_F10) {
+    run_state.finished = true;
+    return CALLBACK_END;
+  }
+  // A hot key that moved to its line lands here (the window asks for two steps, so that a
+  // click chooses only the line already current): it chooses that line.
+  if (!run_state.columns && code == 0 && browse->hot_keys != nullptr &&
+      browse->current >= browse->header_rows && browse->current < browse->found) {
+    const std::uint16_t key = to_upper_char(screen, event & 0xFF00);
+    if (key != 0 && browse->hot_keys[browse->current] == key) {
+      run_state.chosen = true;
+      return CALLBACK_END;
+    }
+  }
+  if (code != MOUSE_LEFT_PRESS && code != MOUSE_REPEAT && code != MOUSE_DRAG &&
+      code != MOUSE_RELEASE)
+    screen_control(screen, CONTROL_ALERT);
+  return 0;
+}
+
+// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
+// line current and chooses only a line that was current already; this filter on the events
+// it reads lets such a press through only as the second of two quick presses on one line.
+struct Clicks {
+  EventFilter chained = nullptr;
+  bool have = false;
+  std::uint32_t time = 0;
+  int item = -1;
+} clicks;
+
+int double_click_filter(Screen* screen, std::uint16_t* code) {
+  if (clicks.chained != nullptr && clicks.chained(screen, code) != 0) return 1;
+  if (*code == MOUSE_RELEASE || *code == MOUSE_DRAG || *code == MOUSE_REPEAT) return 0;
+  if (*code != MOUSE_LEFT_PRESS || run_state.browse == nullptr) {
+    clicks.have = false;
+    return 0;
+  }
+  const InputState* input = screen->input;
+  BrowseWindow* b = run_state.browse;
+  const int item = browse_hit_test(b, input->mouse_column, input->mouse_row);
+  if (item < 0) {
+    clicks.have = false;
+    return 0;
+  }
+  const bool quick = clicks.have && clicks.item == item &&
+                     input->last_mouse_time - clicks.time <= DOUBLE_CLICK_TIME;
+  if (quick) {
+    clicks.have = false;
+    return 0;
+  }
+  clicks.have = true;
+  clicks.time = input->last_mouse_time;
+  clicks.item = item;
+  return item == b->current ? 1 : 0;  // a first press on the current line does nothing
+}
+
+// Stands in for the one event the browse window drops after an edit begun by a double
+// click: meant for the button's release, which field entry has already read by then, so
+// that without it the first key after the edit would be lost.
+std::uint16_t release_once(Screen* screen) {
+  screen->input->key_source = nullptr;
+  return MOUSE_RELEASE;
+}
+
+// Column editor: field entry on the cell, the result stored back into the line.
+std::uint16_t edit_cell(int item, FieldView* cell) {
+  field_entry(run_state.screen, *cell);
+  BrowseWindow* b = run_state.browse;
+  char* text = browse_item(b, item - 1);
+  const int start = b->column_starts[b->column];
+  const std::size_t length = std::strlen(text);
+  for (int k = 0; k < cell->element_size; ++k) {
+    const std::size_t at = std::size_t(start + k);
+    if (at >= length) break;
+    const char c = cell->data[k];
+    text[at] = c == '\0' ? ' ' : c;
+  }
+  const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
+  const bool goes_on = answer == KEY_UP || answer == KEY_DOWN || answer == EDIT_AGAIN;
+  if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
+    run_state.screen->input->key_source = release_once;
+  return answer;
+}
+
+bool read_all(std::FILE* file, std::string& text) {
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  return std::ferror(file) == 0;
+}
+
+// The BD attribute text of the title: a separator that does not occur in the title, the
+// title centred in the top border.
+std::string border_text(const std::string& title) {
+  if (title.empty()) return "";
+  const std::string_view candidates = "*|~^#!%&=@$;:/";
+  char separator = '\x01';
+  for (char c : candidates)
+    if (title.find(c) == std::string::npos) {
+      separator = c;
+      break;
+    }
+  std::string s(4, separator);
+  return s + "+ " + title + " " + std::string(3, separator);
+}
+
+void put_error(const char* text) {
+  std::fputs(text, stderr);
+}
+
+}  // namespace
+
+bool parse_widths(const std::string& text, std::vector<int>& widths) {
+  widths.clear();
+  int total = 0;
+  std::size_t at = 0;
+  while (true) {
+    std::size_t comma = text.find(',', at);
+    std::string part = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (part.empty() || part.size() > 3 ||
+        part.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    const int width = std::stoi(part);
+    if (width < 1 || width > WIDTH_TO_END) return false;
+    if (!widths.empty() && widths.back() == WIDTH_TO_END) return false;  // only the last
+    widths.push_back(width);
+    if (width != WIDTH_TO_END) total += width;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  if (widths.back() == WIDTH_TO_END) total += 2;  // a character to edit and the blank after it
+  return total <= LONGEST_TABLE;
+}
+
+std::string parse_options(int argc, char** argv, Options& options) {
+  bool files_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!files_only && arg == "--help") {
+      options.help = true;
+    } else if (!files_only && arg == "--version") {
+      options.version = true;
+    } else if (!files_only && arg == "--") {
+      files_only = true;
+    } else if (!files_only && arg.size() > 1 && arg[0] == '-') {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const char letter = arg[k];
+        if (letter == 'm') {
+          options.marks = true;
+          continue;
+        }
+        if (letter != 't' && letter != 'c') return "picklist: unknown option -" + arg.substr(k, 1);
+        std::string value;
+        if (k + 1 < arg.size()) {
+          value = arg.substr(k + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          return std::string("picklist: option -") + letter + " needs a value";
+        }
+        if (letter == 't') {
+          options.title = value;
+        } else if (!parse_widths(value, options.widths)) {
+          return "picklist: bad column widths: " + value;
+        }
+        break;
+      }
+    } else if (options.file.empty() && arg != "-") {
+      options.file = arg;
+    } else if (arg != "-" || !options.file.empty()) {
+      return "picklist: more than one file";
+    }
+  }
+  if (options.marks && !options.widths.empty()) return "picklist: -m and -c cannot be combined";
+  return "";
+}
+
+int run_picklist(int argc, char** argv) {
+  Options options;
+  const std::string problem = parse_options(argc, argv, options);
+  if (options.help && problem.empty()) {
+    std::fputs(USAGE_TEXT, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  if (options.version && problem.empty()) {
+    std::printf("picklist %s\n", VANTREL_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    put_error(USAGE_TEXT);
+    return STATUS_BAD_INPUT;
+  }
+
+  // The lines: from the file, or from standard input when that is not the terminal.
+  std::string input;
+  if (!options.file.empty()) {
+    std::FILE* file = std::fopen(options.file.c_str(), "rb");
+    const bool read = file != nullptr && read_all(file, input);
+    const int error = errno;
+    if (file != nullptr) std::fclose(file);
+    if (!read) {
+      std::fprintf(stderr, "picklist: cannot read %s: %s\n", options.file.c_str(),
+                   std::strerror(error));
+      return STATUS_BAD_INPUT;
+    }
+  } else if (isatty(STDIN_FILENO)) {
+    put_error("picklist: no file given and standard input is a terminal\n");
+    put_error(USAGE_TEXT);
+    return STATUS_BAD_INPUT;
+  } else if (!read_all(stdin, input)) {
+    std::fprintf(stderr, "picklist: cannot read standard input: %s\n", std::strerror(errno));
+    return STATUS_BAD_INPUT;
+  }
+  std::vector<std::string> raw = split_lines(input);
+  input.clear();
+  if (static_cast<long>(raw.size()) > MOST_LINES) {
+    std::fprintf(stderr, "picklist: %zu lines; at most %d can be shown\n", raw.size(), MOST_LINES);
+    return STATUS_BAD_INPUT;
+  }
+  std::vector<SourceLine> lines;
+  lines.reserve(raw.size());
+  for (std::string& r : raw) lines.push_back(decode_line(std::move(r)));
+  raw.clear();
+
+  Screen* screen = nullptr;
+  if (screen_open(&screen, nullptr, START_RETURN_FAILURE) != 0) {
+    screen_close(&screen);
+    put_error("picklist: cannot open the terminal\n");
+    return STATUS_BAD_INPUT;
+  }
+
+  const int screen_columns = screen->virtual_last_column - 1;
+  const int screen_rows = screen->virtual_last_row - 1;
+
+  // The items: the shown lines, after room for the mark (-m), or padded to the table's
+  // width under a header line (-c).
+  const bool columns = !options.widths.empty();
+  const int header_rows = columns ? 1 : 0;
+  std::vector<std::int16_t> starts, widths;
+  int table_width = 0;
+  if (columns) {
+    int at = 0;
+    for (int w : options.widths) {
+      starts.push_back(static_cast<std::int16_t>(at));
+      widths.push_back(static_cast<std::int16_t>(w));
+      if (w != WIDTH_TO_END) at += w;
+    }
+    int longest = 0;
+    for (const SourceLine& line : lines)
+      longest = std::max(longest, static_cast<int>(line.shown.size()));
+    // One blank past the longest line, so that a cell reaching to the end covers it all;
+    // such a cell also reaches to the window's right edge, to leave room for typing.
+    table_width = longest + 1;
+    if (options.widths.back() == WIDTH_TO_END)
+      table_width = std::max({table_width, at + 2, screen_columns - 1});
+    table_width = std::max(table_width, at);
+    table_width = std::min(table_width, LONGEST_TABLE);
+  }
+  std::vector<std::string> texts;
+  texts.reserve(lines.size() + 1);
+  if (columns) texts.emplace_back(std::size_t(table_width), ' ');
+  for (const SourceLine& line : lines) {
+    std::string text = options.marks ? UNMARK_TEXT + line.shown : line.shown;
+    if (columns && static_cast<int>(text.size()) < table_width)
+      text.resize(std::size_t(table_width), ' ');
+    texts.push_back(std::move(text));
+  }
+  std::vector<char*> items;
+  for (std::string& t : texts) items.push_back(t.data());
+  items.push_back(nullptr);
+  std::vector<ColumnEditor> editors(options.widths.size(), edit_cell);
+
+  // The window: as large as the lines (and the title) need, centred on the screen.
+  int longest = 0;
+  for (const std::string& t : texts) longest = std::max(longest, static_cast<int>(t.size()));
+  const std::string title = decode_line(options.title).shown;
+  int width = std::max(longest + 1, static_cast<int>(title.size()) + 4);
+  width = std::max(width, 12);
+  const bool wide = width > screen_columns;
+  width = std::min(width, screen_columns);
+  int height = static_cast<int>(texts.size()) + (wide ? 1 : 0);
+  height = std::max(std::min(height, screen_rows), 1);
+
+  char value[2] = " ";
+  std::string border = border_text(title);
+  XaDetails xa{};
+  if (!border.empty()) {
+    xa.presence = 1u << XA_BD_ATTRIBUTE;
+    xa.items[XA_BD_ATTRIBUTE] = border.data();
+  }
+  PanelField window{};
+  window.column = static_cast<std::uint8_t>(1 + (screen_columns - width) / 2);
+  window.row = static_cast<std::uint8_t>(1 + (screen_rows - height) / 2);
+  window.width = static_cast<std::uint8_t>(width);
+  window.height = static_cast<std::uint8_t>(height);
+  window.fill = ' ';
+  window.level = WINDOW_LEVEL;
+  // The two-step click (the first makes a line current, a click on the current line chooses
+  // it) is for the pick list; in a table a double click edits the cell under the mouse.
+  window.flags = columns ? static_cast<std::uint16_t>(WINDOW_FLAGS & ~NO_AUTO_EXIT) : WINDOW_FLAGS;
+  window.element_size = window.occurrences = 1;
+  window.data = value;
+  window.xa = &xa;
+
+  BrowseWindow browse{};
+  browse.window = &window;
+  browse.items = items.data();
+  browse.item_count = static_cast<std::int16_t>(texts.size());
+  browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
+  // A scroll bar needs room for its two arrows and at least one track cell.
+  if (height - (wide ? 1 : 0) - header_rows >= MIN_BAR_CELLS) browse.options |= BROWSE_VBAR;
+  if (wide) browse.options |= BROWSE_HBAR;
+  if (columns) {
+    browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
+    browse.header_rows = static_cast<std::int16_t>(header_rows);
+    browse.column_count = static_cast<std::int16_t>(starts.size());
+    browse.column_starts = starts.data();
+    browse.column_widths = widths.data();
+    browse.column_editors = editors.data();
+  } else if (options.marks) {
+    browse.options |= BROWSE_MULTI | BROWSE_HOTKEYS | BROWSE_ESC_RESTORES;
+    browse.more_options = MORE_MARK_ALL;
+    std::memcpy(browse.mark_text, MARK_TEXT, MARK_LENGTH);
+    std::memcpy(browse.unmark_text, UNMARK_TEXT, MARK_LENGTH);
+  } else {
+    browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
+  }
+  browse.attr_current = ATTR_CURRENT;
+  browse.attr_header = ATTR_HEADER;
+  browse.attr_bars = ATTR_BARS;
+  browse.attr_marked = ATTR_MARKED;
+  browse.repeat_interval = REPEAT_INTERVAL;
+  browse.callback = key_hook;
+
+  run_state = Run{};
+  run_state.screen = screen;
+  run_state.browse = &browse;
+  run_state.columns = columns;
+  const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
+  if (double_clicks) {
+    clicks = Clicks{};
+    clicks.chained = screen->input->event_filter;
+    screen->input->event_filter = double_click_filter;
+  }
+  int result = browse_open(screen, &browse);
+  if (result >= 0) result = browse_run(screen, &browse);
+  if (double_clicks) screen->input->event_filter = clicks.chained;
+  const std::uint16_t last_event = browse.last_event;
+  const int current = browse.current;
+
+  // What to print, decided before the screen goes.
+  std::string output;
+  int status = STATUS_CANCELLED;
+  if (result < 0) {
+    status = STATUS_BAD_INPUT;
+  } else if (columns) {
+    if (run_state.finished) {
+      std::vector<CellRange> cells;
+      for (std::size_t j = 0; j < starts.size(); ++j) {
+        const int end = widths[j] == WIDTH_TO_END ? table_width - 1 : starts[j] + widths[j] - 1;
+        cells.push_back({starts[j], end});
+      }
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        output += merge_edits(lines[i], texts[i + 1], cells) + "\n";
+      status = STATUS_CHOSEN;
+    }
+  } else if (options.marks) {
+    const int code = last_event & 0xFF;
+    const bool confirmed =
+        (last_event >> 8) == 0 && (code == KEY_ENTER || code == KEY_F3 || code == KEY_SHIFT_F3);
+    if (result == 0 && confirmed) {
+      for (int i = 0; i < browse.found; ++i)
+        if (browse.item_flags[i] & ITEM_MARKED) output += lines[std::size_t(i)].bytes + "\n";
+      status = STATUS_CHOSEN;
+    }
+  } else if (result > 0 || run_state.chosen) {
+    const int chosen = result > 0 ? result - 1 : current;
+    if (chosen >= 0 && chosen < static_cast<int>(lines.size())) {
+      output = lines[std::size_t(chosen)].bytes + "\n";
+      status = STATUS_CHOSEN;
+    }
+  }
+  browse_close(&browse);
+  screen_close(&screen);
+
+  if (status == STATUS_BAD_INPUT) {
+    put_error(result == BROWSE_DRAW_FAILED ? "picklist: the window cannot be drawn\n"
+                                           : "picklist: not enough memory\n");
+    return status;
+  }
+  if (!output.empty()) {
+    const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
+    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+      put_error("picklist: write error\n");
+      return STATUS_CANCELLED;
+    }
+  }
+  return status;
+}
+
+}  // namespace picklist
