@@ -265,7 +265,7 @@ TEST(PicklistCommand, HelpVersionAndNoTerminal) {
   const std::string program = PICKLIST;
   EXPECT_EQ(run(program + " --help; echo $?"),
             "usage: picklist [-m] [-t title] [-c widths] [file]\n0\n");
-  EXPECT_EQ(run(program + " --version; echo $?"), "picklist 1.0\n0\n");
+  EXPECT_EQ(run(program + " --version; echo $?"), "picklist (Vantrel for Linux) 1.0.0\n0\n");
   if (system("command -v setsid >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid";
   EXPECT_EQ(run("printf 'a\\n' | setsid " + program + " 2>&1; echo $?"),
             "picklist: cannot open the terminal\n2\n");

@@ -12,6 +12,7 @@
 #include "components/browse_window.h"
 #include "components/field_entry.h"
 #include "fieldvalue/case_helpers.h"
+#include "tools/common/standard_options.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
@@ -244,7 +245,7 @@ int run_picklist(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (options.version && problem.empty()) {
-    std::printf("picklist %s\n", VANTREL_VERSION);
+    std::printf("%s\n", vantrel::version_line("picklist"));
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (!problem.empty()) {
