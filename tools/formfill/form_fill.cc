@@ -5,6 +5,7 @@
 
 #include "fieldvalue/value_preparation.h"
 #include "panelfile/panel_loader.h"
+#include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "runtime/startup/screen_startup.h"
 #include "tools/formfill/entry_loop.h"
@@ -206,6 +207,9 @@ int run_formfill(int argc, char** argv) {
     }
     screen->option_flags |= OPTION_ALTERNATE_KEYS;   // F1 asks for help
     screen->message_row = screen->virtual_last_row;  // messages and help lines at the bottom
+    // With a mouse, the right button reports too: it cancels.
+    if (screen->input != nullptr && screen->input->mouse_event_mask != 0)
+      screen->input->mouse_event_mask |= MOUSE_REPORT_RIGHT;
     show_form(screen, panel, level);
     result = run_entry_loop(screen, panel, enterable);
     screen_close(&screen);
