@@ -80,8 +80,16 @@ class FormfillTest : public ::testing::Test {
     }
     return line;
   }
-  // A refused key beeps, and the beep discards what was typed ahead: the next keys wait.
-  void after_beep() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+  // A refused key beeps, and the beep discards what was typed ahead. After one, the text is
+  // typed once the beep is likely over, and again if it was still discarded.
+  void type_after_beep(const std::string& text, const std::string& shown) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      type(text);
+      if (wait_for(shown)) return;
+    }
+    ADD_FAILURE() << "never shown: " << shown << "\n" << screen();
+  }
   // Waits until the field whose help line this is is entered.
   void expect_in(const char* help) { EXPECT_TRUE(wait_for(help)) << help << "\n" << screen(); }
   std::string finish() {
@@ -183,9 +191,8 @@ TEST_F(FormfillTest, EditingKeys) {
 TEST_F(FormfillTest, MovingBetweenFields) {
   start("MEMBER");
   send("Tab");  // a required field left empty is not left
-  after_beep();
+  type_after_beep("Al", "Name:        Al___");
   expect_in(NAME_HELP);
-  type("Al");
   send("C-End");
   expect_in(REMARKS_HELP);
   send("BTab");
@@ -203,10 +210,11 @@ TEST_F(FormfillTest, MovingBetweenFields) {
   expect_in(FEE_HELP);
   send(mouse(0, 5, 13, true));  // on a label: nothing moves
   send(mouse(0, 5, 13, false));
-  after_beep();
+  type_after_beep("9", "Fee:         9 ");
   send(mouse(0, 16, 15, true));
   send(mouse(0, 16, 15, false));
   expect_in(AGE_HELP);
+  ASSERT_TRUE(wait_for("$9.00")) << screen();  // the fee was checked on the way out
   type("7");
   send("Enter");
   expect_in(CHILDREN_HELP);
