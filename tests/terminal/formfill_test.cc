@@ -46,8 +46,8 @@ std::string mouse(int button, int column, int row, bool press) {
                          ";" + std::to_string(row + 1) + (press ? "M" : "m");
   std::string keys = "-H";
   char hex[4];
-  for (unsigned char c : sequence) {
-    std::snprintf(hex, sizeof hex, " %02x", c);
+  for (char c : sequence) {
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
     keys += hex;
   }
   return keys;
@@ -299,32 +299,42 @@ TEST_F(FormfillTest, CancelledByEscOrTheRightButton) {
 
 // Without a terminal: what the command line and a missing panel give.
 struct CommandCase {
+  const char* prefix;  // what the program runs under
   const char* arguments;
   int status;
-  const char* out;  // start of standard output
+  const char* out;  // standard output (only its start for --help)
   const char* err;  // start of standard error
 };
 
 TEST(FormfillCommandLine, StatusAndMessages) {
   const CommandCase cases[] = {
-      {"--help", 0, "usage: formfill [-l level] [--json] panelname\n", ""},
-      {"--version", 0, "formfill 1.0\n", ""},
-      {"", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
-      {"-x MEMBER", 2, "", "formfill: unknown option -x\n"},
-      {"-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},
-      {"-l", 2, "", "formfill: -l needs a level\n"},
-      {"A B", 2, "", "formfill: only one panel name\n"},
-      {"NOSUCH", 2, "", "formfill: unable to read panel file\n"},
-      {"-l 5 " EXAMPLE_FORM, 0, "", ""},  // no entry fields on that level: nothing to do
+      {"", "--help", 0, "usage: formfill [-l level] [--json] panelname\n", ""},
+      {"", "--version", 0, "formfill 1.0\n", ""},
+      {"", "", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
+      {"", "-x MEMBER", 2, "", "formfill: unknown option -x\n"},
+      {"", "-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},
+      {"", "-l", 2, "", "formfill: -l needs a level\n"},
+      {"", "A B", 2, "", "formfill: only one panel name\n"},
+      {"", "NOSUCH", 2, "", "formfill: unable to read panel file\n"},
+      // No entry fields on that level: nothing to do, and no terminal needed.
+      {"", "-l 5 MEMBER", 0, "", ""},
+      {"", "--json -l 5 MEMBER.PNL", 0, "[]\n", ""},
+      // No controlling terminal: the run time cannot start.
+      {"setsid -w ", "MEMBER", 2, "", "\n**** Vantrel: initialisation failed ****\n"},
   };
   char pattern[] = "/tmp/vantrel-formfill-XXXXXX";
   const std::string directory = mkdtemp(pattern);
+  ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory).c_str()), 0);
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const std::string command = "cd " + directory + " && " + FORMFILL + " " + c.arguments +
-                                " > out 2> err < /dev/null; echo $?";
+    const std::string command = "cd " + directory + " && " + c.prefix + FORMFILL + " " +
+                                c.arguments + " > out 2> err < /dev/null; echo $?";
     EXPECT_EQ(run(command), std::to_string(c.status) + "\n");
-    EXPECT_EQ(read_file(directory + "/out").rfind(c.out, 0), 0u) << read_file(directory + "/out");
+    const std::string out = read_file(directory + "/out");
+    if (std::string(c.arguments) == "--help")
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+    else
+      EXPECT_EQ(out, c.out);
     EXPECT_EQ(read_file(directory + "/err").rfind(c.err, 0), 0u) << read_file(directory + "/err");
   }
   run("rm -rf " + directory);

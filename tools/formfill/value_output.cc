@@ -88,8 +88,8 @@ std::string encode_text(std::string_view cp437, OutputEncoding encoding) {
   out.reserve(cp437.size());
   std::mbstate_t state{};
   char bytes[MB_LEN_MAX > 4 ? MB_LEN_MAX : 4];
-  for (unsigned char code : cp437) {
-    const char32_t c = cp437_to_unicode[code];
+  for (char byte : cp437) {
+    const char32_t c = cp437_to_unicode[static_cast<unsigned char>(byte)];
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (encoding == OutputEncoding::UTF8) {
@@ -133,8 +133,8 @@ void append_escape(std::string& out, unsigned c) {
 void append_json_string(std::string& out, std::string_view cp437, OutputEncoding encoding) {
   out += '"';
   char bytes[4];
-  for (unsigned char code : cp437) {
-    const char16_t c = cp437_to_unicode[code];
+  for (char byte : cp437) {
+    const char16_t c = cp437_to_unicode[static_cast<unsigned char>(byte)];
     switch (c) {
       case '"':
         out += "\\\"";
