@@ -142,6 +142,12 @@ TEST_F(FormfillTest, EveryKindOfFieldThenTheLines) {
   type("Di");
   ASSERT_TRUE(wait_for("Di..")) << screen();
   EXPECT_NE(row(17).find("Cy.."), std::string::npos) << row(17);
+  send("PPage");  // the first two again, in the same field
+  ASSERT_TRUE(wait_for("Bo..")) << screen();
+  EXPECT_NE(row(18).find("Cy.."), std::string::npos) << row(18);
+  send("NPage");
+  ASSERT_TRUE(wait_for("Di..")) << screen();
+  expect_in(CHILDREN_HELP);
   send("Tab");
   expect_in(REMARKS_HELP);
   type("a remark longer than the forty ");  // in two parts, each within the key buffer
@@ -200,6 +206,10 @@ TEST_F(FormfillTest, MovingBetweenFields) {
   send("Up");
   expect_in(AGE_HELP);
   send("C-Home");
+  expect_in(NAME_HELP);
+  send("Down");
+  expect_in(DATE_HELP);
+  send("Left");  // Left on the first position leaves for the previous field
   expect_in(NAME_HELP);
   send("Down");
   expect_in(DATE_HELP);
@@ -337,6 +347,11 @@ TEST(FormfillCommandLine, StatusAndMessages) {
       EXPECT_EQ(out, c.out);
     EXPECT_EQ(read_file(directory + "/err").rfind(c.err, 0), 0u) << read_file(directory + "/err");
   }
+  // Values that cannot be written are a failure, not a success.
+  EXPECT_EQ(run("cd " + directory + " && " + FORMFILL +
+                " --json -l 5 MEMBER > /dev/full 2> err; echo $?"),
+            "2\n");
+  EXPECT_EQ(read_file(directory + "/err"), "formfill: cannot write the values\n");
   run("rm -rf " + directory);
 }
 

@@ -17,7 +17,7 @@ namespace formfill {
 
 namespace {
 
-constexpr const char* VERSION_TEXT = "formfill 1.0\n";
+constexpr const char* VERSION_TEXT = "formfill " VANTREL_VERSION "\n";
 
 constexpr const char* HELP_TEXT =
     "usage: formfill [-l level] [--json] panelname\n"
