@@ -54,6 +54,7 @@ bool has_usable_picture(const PanelField& field) {
 // True when the value text already shows the literals of the field's picture, so that
 // preparing it keeps what it holds; otherwise the picture is laid out afresh.
 bool picture_laid_out(const PanelField& field) {
+  if (field.data == nullptr) return true;
   const char* picture = field.xa->items[XA_PICTURE];
   const std::size_t length = std::strlen(picture);
   for (std::size_t p = 0; p < length && p < field.element_size; ++p) {
