@@ -116,7 +116,7 @@ TEST_F(FormfillTest, EveryKindOfFieldThenTheLines) {
   type("Ann Lee");
   send("Tab");
   expect_in(DATE_HELP);
-  send("Tab");
+  type("07-04-90");  // over today's date; full, it moves on
   expect_in(PHONE_HELP);
   type("5551234567");  // the picture's literals are stepped over; full, it moves on
   ASSERT_TRUE(wait_for("(555) 123-4567")) << screen();
@@ -158,19 +158,17 @@ TEST_F(FormfillTest, EveryKindOfFieldThenTheLines) {
 
   EXPECT_EQ(finish(),
             "3\tAnn Lee\n"
-            "5\t" +
-                today() +
-                "\n"
-                "7\t(555) 123-4567\n"
-                "9\tFamily\n"
-                "11\tPhone\n"
-                "13\t$1,234.50\n"
-                "15\t42\n"
-                "17.1\tBo\n"
-                "17.2\tCy\n"
-                "17.3\tDi\n"
-                "17.4\t\n"
-                "19\ta remark longer than the forty columns the field shows on the screen\n");
+            "5\t07-04-90\n"
+            "7\t(555) 123-4567\n"
+            "9\tFamily\n"
+            "11\tPhone\n"
+            "13\t$1,234.50\n"
+            "15\t42\n"
+            "17.1\tBo\n"
+            "17.2\tCy\n"
+            "17.3\tDi\n"
+            "17.4\t\n"
+            "19\ta remark longer than the forty columns the field shows on the screen\n");
   EXPECT_EQ(read_file(directory_ + "/err"), "");
   expect_terminal_given_back();
 }
