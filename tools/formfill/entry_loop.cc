@@ -15,10 +15,11 @@ namespace formfill {
 
 namespace {
 
-constexpr std::uint8_t KEY_F3 = KEY_F1 + 2;
-constexpr std::uint8_t KEY_F4 = KEY_F1 + 3;
-constexpr std::uint8_t KEY_F7 = KEY_F1 + 6;
-constexpr std::uint8_t KEY_F8 = KEY_F1 + 7;
+// Function codes of the function keys used here.
+constexpr std::uint8_t CODE_F3 = KEY_F1 + 2;
+constexpr std::uint8_t CODE_F4 = KEY_F1 + 3;
+constexpr std::uint8_t CODE_F7 = KEY_F1 + 6;
+constexpr std::uint8_t CODE_F8 = KEY_F1 + 7;
 
 // The options of every entry run; sideways scrolling is added where the line is longer
 // than the field is wide.
@@ -60,7 +61,7 @@ Step step_for_key(std::uint16_t key_code) {
     case KEY_PAD_ENTER:
       return Step::NEXT_OR_FINISH;
     case KEY_DOWN:
-    case KEY_F4:
+    case CODE_F4:
     case 0:  // a field hook took the field over
       return Step::NEXT;
     case KEY_UP:
@@ -73,7 +74,7 @@ Step step_for_key(std::uint16_t key_code) {
       return Step::LAST;
     case MOUSE_LEFT_PRESS:
       return Step::CLICKED;
-    case KEY_F3:
+    case CODE_F3:
       return Step::FINISH;
     case KEY_ESC:
     case KEY_F12:
@@ -81,8 +82,8 @@ Step step_for_key(std::uint16_t key_code) {
       return Step::CANCEL;
     case KEY_PGUP:
     case KEY_PGDN:
-    case KEY_F7:
-    case KEY_F8:
+    case CODE_F7:
+    case CODE_F8:
     default:  // Home, End, Shift-F3: the field stays
       return Step::AGAIN;
   }
