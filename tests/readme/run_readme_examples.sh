@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the examples of the README as a newcomer would paste them into a fresh clone, and
-# compares what they print with what the README shows.
+# compares what they print with what the README shows (the screen tools' examples, which
+# need a person at the terminal, are left out).
 #   run_readme_examples.sh SOURCE_DIR TOOLS_DIR
 # An example is a line "$ command" inside a ```sh block; the lines after it, up to the next
 # "$ " line or the end of the block, are its expected output (standard output and standard error). Each
@@ -22,6 +23,8 @@ failures=0 examples=0
 check() {
   local command=$1 expected=$2
   [ -n "$command" ] || return 0
+  # The screen tools need a person at a terminal: their examples are not replayed.
+  [[ $command =~ (textpager|formfill|picklist) ]] && return 0
   examples=$((examples + 1))
   local actual
   actual=$(cd "$work" && env -u VLCONFIG -u PAIATT -u PNLMONO bash -c "$command" 2>&1 </dev/null)

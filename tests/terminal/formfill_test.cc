@@ -1,0 +1,356 @@
+// formfill in tmux (80 x 25) on the example membership form: typing into every kind of
+// field, the editing keys, moving between fields by key and mouse, finishing with a
+// required field left empty, help, the level-1 pop-up, the output as lines and as JSON,
+// cancelling, and the terminal given back. The command-line failures need no terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tmux_session.h"
+
+namespace {
+
+using vantrel::testing::have_tmux;
+using vantrel::testing::read_file;
+using vantrel::testing::run;
+using vantrel::testing::Tmux;
+
+// The help lines of the example's fields, shown on the bottom row while a field is entered.
+constexpr const char* NAME_HELP = "Your full name (required; F1 for help)";
+constexpr const char* DATE_HELP = "Date joined, MM-DD-YY";
+constexpr const char* PHONE_HELP = "Telephone number, ten digits";
+constexpr const char* CONTACT_HELP = "How to reach you";
+constexpr const char* FEE_HELP = "Yearly fee in the local currency";
+constexpr const char* AGE_HELP = "Age in years, up to 150";
+constexpr const char* CHILDREN_HELP = "Names of children, up to four";
+constexpr const char* REMARKS_HELP = "Remarks, up to 80 characters";
+constexpr const char* CARD_HELP = "Card number, sixteen digits";
+
+// Today as the form's date field shows it (month-day-year).
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%y", std::localtime(&now));
+  return text;
+}
+
+// A mouse report (SGR): button 0 left, 2 right; column and row 0-based.
+std::string mouse(int button, int column, int row, bool press) {
+  std::string sequence = "\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) +
+                         ";" + std::to_string(row + 1) + (press ? "M" : "m");
+  std::string keys = "-H";
+  char hex[4];
+  for (char c : sequence) {
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    keys += hex;
+  }
+  return keys;
+}
+
+class FormfillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory_).c_str()), 0);
+  }
+
+  // Runs formfill on the arguments in the test's directory, its output kept in a file.
+  void start(const std::string& arguments) {
+    tmux_->start("cd " + directory_ + "; LC_ALL=C.UTF-8 " + FORMFILL + " " + arguments +
+                 " > out 2> err");
+    ASSERT_TRUE(wait_for("MEMBERSHIP")) << screen();
+  }
+  std::string screen() { return tmux_->screen(); }
+  void send(const std::string& keys) { tmux_->send(keys); }
+  // Literal text, typed as it is.
+  void type(const std::string& text) { send("-l '" + text + "'"); }
+  bool wait_for(const std::string& text) { return tmux_->wait_for_text(text); }
+  std::string row(int r) {
+    std::istringstream lines(screen());
+    std::string line;
+    for (int i = 0; i <= r && std::getline(lines, line); ++i) {
+    }
+    return line;
+  }
+  // A refused key beeps, and the beep discards what was typed ahead. After one, the text is
+  // typed once the beep is likely over, and again if it was still discarded.
+  void type_after_beep(const std::string& text, const std::string& shown) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      type(text);
+      if (wait_for(shown)) return;
+    }
+    ADD_FAILURE() << "never shown: " << shown << "\n" << screen();
+  }
+  // Waits until the field whose help line this is is entered.
+  void expect_in(const char* help) { EXPECT_TRUE(wait_for(help)) << help << "\n" << screen(); }
+  std::string finish() {
+    send("F3");
+    EXPECT_EQ(tmux_->wait_exit(), "0\n") << screen();
+    return output();
+  }
+  std::string output() { return read_file(directory_ + "/out"); }
+  void expect_terminal_given_back() {
+    EXPECT_EQ(tmux_->modes_after(), tmux_->modes_before());
+    EXPECT_EQ(screen().find("MEMBERSHIP"), std::string::npos);  // the alternate screen is gone
+  }
+
+  std::unique_ptr<Tmux> tmux_;
+  std::string directory_;
+};
+
+TEST_F(FormfillTest, EveryKindOfFieldThenTheLines) {
+  start("MEMBER");
+  EXPECT_NE(row(7).find("(___) ___-____"), std::string::npos) << row(7);
+  EXPECT_NE(row(5).find(today()), std::string::npos) << row(5);
+  EXPECT_NE(row(13).find("$0.00"), std::string::npos) << row(13);
+  expect_in(NAME_HELP);
+  type("Ann Lee");
+  send("Tab");
+  expect_in(DATE_HELP);
+  type("07-04-90");  // over today's date; full, it moves on
+  expect_in(PHONE_HELP);
+  type("5551234567");  // the picture's literals are stepped over; full, it moves on
+  ASSERT_TRUE(wait_for("(555) 123-4567")) << screen();
+  type("f");  // a choice by its first letter types itself out and moves on
+  expect_in(CONTACT_HELP);
+  EXPECT_NE(row(9).find("Family"), std::string::npos) << row(9);
+  type(" ");  // the next entry of the cycling list
+  ASSERT_TRUE(wait_for("Phone ")) << screen();
+  send("Tab");
+  expect_in(FEE_HELP);
+  type("1234.5");
+  send("Tab");  // read back and laid out in the country's format
+  expect_in(AGE_HELP);
+  EXPECT_NE(row(13).find("   $1,234.50 "), std::string::npos) << row(13);
+  type("42");
+  send("Tab");
+  expect_in(CHILDREN_HELP);
+  // Enter goes to the next occurrence; below the second row the occurrences scroll.
+  type("Bo");
+  send("Enter");
+  type("Cy");
+  send("Enter");
+  type("Di");
+  ASSERT_TRUE(wait_for("Di..")) << screen();
+  EXPECT_NE(row(17).find("Cy.."), std::string::npos) << row(17);
+  send("PPage");  // the first two again, in the same field
+  ASSERT_TRUE(wait_for("Bo..")) << screen();
+  EXPECT_NE(row(18).find("Cy.."), std::string::npos) << row(18);
+  send("NPage");
+  ASSERT_TRUE(wait_for("Di..")) << screen();
+  expect_in(CHILDREN_HELP);
+  send("Tab");
+  expect_in(REMARKS_HELP);
+  type("a remark longer than the forty ");  // in two parts, each within the key buffer
+  ASSERT_TRUE(wait_for("the forty _")) << screen();
+  type("columns the field shows on the screen");
+  ASSERT_TRUE(wait_for("the screen_")) << screen();
+  EXPECT_EQ(screen().find("a remark"), std::string::npos);  // scrolled sideways
+
+  EXPECT_EQ(finish(),
+            "3\tAnn Lee\n"
+            "5\t07-04-90\n"
+            "7\t(555) 123-4567\n"
+            "9\tFamily\n"
+            "11\tPhone\n"
+            "13\t$1,234.50\n"
+            "15\t42\n"
+            "17.1\tBo\n"
+            "17.2\tCy\n"
+            "17.3\tDi\n"
+            "17.4\t\n"
+            "19\ta remark longer than the forty columns the field shows on the screen\n");
+  EXPECT_EQ(read_file(directory_ + "/err"), "");
+  expect_terminal_given_back();
+}
+
+TEST_F(FormfillTest, EditingKeys) {
+  start("MEMBER");
+  type("Jhn Smitth");
+  send("Left Left Delete");  // the second t goes
+  send("Home");              // not at the first position: back to it, in the field
+  send("Right Insert");      // insert mode: a character makes room
+  type("o");
+  send("Insert End");
+  type("x");
+  send("BSpace");  // the x goes again
+  ASSERT_TRUE(wait_for("John Smith___")) << screen();
+  send("Tab Tab Tab");
+  expect_in("Plan (required)");
+  type("b");
+  expect_in(CONTACT_HELP);
+  EXPECT_EQ(finish().substr(0, 13), "3\tJohn Smith\n");
+  expect_terminal_given_back();
+}
+
+TEST_F(FormfillTest, MovingBetweenFields) {
+  start("MEMBER");
+  send("Tab");  // a required field left empty is not left
+  type_after_beep("Al", "Name:        Al___");
+  expect_in(NAME_HELP);
+  send("C-End");
+  expect_in(REMARKS_HELP);
+  send("BTab");
+  expect_in(CHILDREN_HELP);
+  send("Up");
+  expect_in(AGE_HELP);
+  send("C-Home");
+  expect_in(NAME_HELP);
+  send("Down");
+  expect_in(DATE_HELP);
+  send("Left");  // Left on the first position leaves for the previous field
+  expect_in(NAME_HELP);
+  send("Down");
+  expect_in(DATE_HELP);
+  send("Up Up");  // not before the first
+  expect_in(NAME_HELP);
+  send(mouse(0, 16, 13, true));  // a left press on the fee field
+  send(mouse(0, 16, 13, false));
+  expect_in(FEE_HELP);
+  send(mouse(0, 5, 13, true));  // on a label: nothing moves
+  send(mouse(0, 5, 13, false));
+  type_after_beep("9", "Fee:         9 ");
+  send(mouse(0, 16, 15, true));
+  send(mouse(0, 16, 15, false));
+  expect_in(AGE_HELP);
+  ASSERT_TRUE(wait_for("$9.00")) << screen();  // the fee was checked on the way out
+  type("7");
+  send("Enter");
+  expect_in(CHILDREN_HELP);
+  send("Escape");
+  EXPECT_EQ(tmux_->wait_exit(), "1\n");
+}
+
+TEST_F(FormfillTest, FinishWithARequiredFieldEmpty) {
+  start("MEMBER");
+  type("Al");
+  send("C-End");
+  expect_in(REMARKS_HELP);
+  send("F3");  // the plan is required: the message shows and the plan is entered
+  ASSERT_TRUE(wait_for("Please complete this field")) << screen();
+  EXPECT_NE(row(24).find("Please complete this field"), std::string::npos) << row(24);
+  type("s");
+  ASSERT_TRUE(wait_for("Student")) << screen();
+  expect_in(CONTACT_HELP);  // the choice moved on, and the message is gone
+  EXPECT_EQ(screen().find("Please complete"), std::string::npos);
+  std::string out = finish();
+  EXPECT_NE(out.find("\n9\tStudent\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n7\t\n"), std::string::npos) << out;  // an untouched picture is empty
+}
+
+TEST_F(FormfillTest, HelpBox) {
+  start("MEMBER");
+  send("F1");
+  ASSERT_TRUE(wait_for("first name first.")) << screen();
+  EXPECT_NE(screen().find("Help"), std::string::npos);
+  type("Z");  // the box goes; the key is typed
+  ASSERT_TRUE(wait_for("Z_____")) << screen();
+  EXPECT_EQ(screen().find("first name first."), std::string::npos) << screen();
+  send("Escape");
+  EXPECT_EQ(tmux_->wait_exit(), "1\n");
+}
+
+TEST_F(FormfillTest, JsonOnTheCardLevel) {
+  start("--json -l 1 MEMBER");
+  ASSERT_TRUE(wait_for("Payment")) << screen();
+  expect_in(CARD_HELP);
+  EXPECT_NE(row(3).find("Name:"), std::string::npos);  // level 0 shows under the pop-up
+  EXPECT_NE(row(7).find("____ ____ ____ ____"), std::string::npos) << row(7);
+  type("1234567890123456");  // full: Enter on the only field finishes
+  EXPECT_EQ(tmux_->wait_exit(), "0\n") << screen();
+  EXPECT_EQ(output(),
+            "[\n  {\"field\": 23, \"row\": 7, \"column\": 52, \"level\": 1, \"value\": "
+            "\"1234 5678 9012 3456\"}\n]\n");
+  expect_terminal_given_back();
+}
+
+TEST_F(FormfillTest, JsonOfSeveralOccurrences) {
+  start("--json MEMBER");
+  type("Al");
+  send("Tab Tab Tab");
+  type("b");
+  send("Tab Tab Tab");
+  expect_in(CHILDREN_HELP);
+  type("Bo");
+  std::string out = finish();
+  EXPECT_NE(out.find("{\"field\": 3, \"row\": 3, \"column\": 16, \"level\": 0, \"value\": \"Al\"}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"value\": [\"Bo\", \"\", \"\", \"\"]}"), std::string::npos) << out;
+}
+
+TEST_F(FormfillTest, CancelledByEscOrTheRightButton) {
+  for (const std::string& key :
+       {std::string("Escape"), std::string("F12"), mouse(2, 20, 3, true)}) {
+    SCOPED_TRACE(key);
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory_).c_str()), 0);
+    start("MEMBER");
+    type("Typed");
+    ASSERT_TRUE(wait_for("Typed_")) << screen();
+    send(key);
+    EXPECT_EQ(tmux_->wait_exit(), "1\n") << screen();
+    EXPECT_EQ(output(), "");
+    expect_terminal_given_back();
+  }
+}
+
+// Without a terminal: what the command line and a missing panel give.
+struct CommandCase {
+  const char* prefix;  // what the program runs under
+  const char* arguments;
+  int status;
+  const char* out;  // standard output (only its start for --help)
+  const char* err;  // start of standard error
+};
+
+TEST(FormfillCommandLine, StatusAndMessages) {
+  const CommandCase cases[] = {
+      {"", "--help", 0, "usage: formfill [-l level] [--json] panelname\n", ""},
+      {"", "--version", 0, "formfill 1.0\n", ""},
+      {"", "", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
+      {"", "-x MEMBER", 2, "", "formfill: unknown option -x\n"},
+      {"", "-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},
+      {"", "-l", 2, "", "formfill: -l needs a level\n"},
+      {"", "A B", 2, "", "formfill: only one panel name\n"},
+      {"", "NOSUCH", 2, "", "formfill: unable to read panel file\n"},
+      // No entry fields on that level: nothing to do, and no terminal needed.
+      {"", "-l 5 MEMBER", 0, "", ""},
+      {"", "--json -l 5 MEMBER.PNL", 0, "[]\n", ""},
+      // No controlling terminal: the run time cannot start.
+      {"setsid -w ", "MEMBER", 2, "", "\n**** Vantrel: initialisation failed ****\n"},
+  };
+  char pattern[] = "/tmp/vantrel-formfill-XXXXXX";
+  const std::string directory = mkdtemp(pattern);
+  ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory).c_str()), 0);
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = "cd " + directory + " && " + c.prefix + FORMFILL + " " +
+                                c.arguments + " > out 2> err < /dev/null; echo $?";
+    EXPECT_EQ(run(command), std::to_string(c.status) + "\n");
+    const std::string out = read_file(directory + "/out");
+    if (std::string(c.arguments) == "--help")
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+    else
+      EXPECT_EQ(out, c.out);
+    EXPECT_EQ(read_file(directory + "/err").rfind(c.err, 0), 0u) << read_file(directory + "/err");
+  }
+  // Values that cannot be written are a failure, not a success.
+  EXPECT_EQ(run("cd " + directory + " && " + FORMFILL +
+                " --json -l 5 MEMBER > /dev/full 2> err; echo $?"),
+            "2\n");
+  EXPECT_EQ(read_file(directory + "/err"), "formfill: cannot write the values\n");
+  run("rm -rf " + directory);
+}
+
+}  // namespace
