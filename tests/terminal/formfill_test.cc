@@ -317,7 +317,7 @@ struct CommandCase {
 TEST(FormfillCommandLine, StatusAndMessages) {
   const CommandCase cases[] = {
       {"", "--help", 0, "usage: formfill [-l level] [--json] panelname\n", ""},
-      {"", "--version", 0, "formfill 1.0\n", ""},
+      {"", "--version", 0, "formfill (Vantrel for Linux) 1.0.0\n", ""},
       {"", "", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
       {"", "-x MEMBER", 2, "", "formfill: unknown option -x\n"},
       {"", "-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},

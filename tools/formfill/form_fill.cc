@@ -8,6 +8,7 @@
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "runtime/startup/screen_startup.h"
+#include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
 #include "tools/formfill/value_output.h"
 
@@ -17,7 +18,6 @@ namespace formfill {
 
 namespace {
 
-constexpr const char* VERSION_TEXT = "formfill " VANTREL_VERSION "\n";
 
 constexpr const char* HELP_TEXT =
     "usage: formfill [-l level] [--json] panelname\n"
@@ -166,7 +166,7 @@ int run_formfill(int argc, char** argv) {
       std::fputs(HELP_TEXT, stdout);
       return STATUS_FINISHED;
     case Arguments::VERSION:
-      std::fputs(VERSION_TEXT, stdout);
+      std::printf("%s\n", version_line("formfill"));
       return STATUS_FINISHED;
     case Arguments::BAD:
       std::fprintf(stderr, "formfill: %s\n", args.error.c_str());
