@@ -240,7 +240,8 @@ std::uint16_t wait_event(Screen* screen) {
       }
       if (screen->hook_drawing) restore_cursor(screen, saved);
       if (input->idle_hook == nullptr) break;
-      terminal_wait_input(IDLE_HOOK_INTERVAL);
+      if (!(input->mouse_event_mask != 0 && mouse_reports_pending()))
+        terminal_wait_input(IDLE_HOOK_INTERVAL);
     }
     if (!injected && input->event_pending && input->idle_hook != nullptr) {
       SavedCursor saved = save_cursor(screen);
@@ -256,6 +257,8 @@ std::uint16_t wait_event(Screen* screen) {
     if (input->buttons_held != 0 && (input->repeat_started & 1) && !input->event_pending)
       terminal_wait_input(MOUSE_POLL_INTERVAL);
     while (!poll_event(screen)) {
+      // Reports that arrived together are answered one poll each before any wait.
+      if (input->mouse_event_mask != 0 && mouse_reports_pending()) continue;
       // Block on the terminal; wake on time only while a button is held, for repeats.
       terminal_wait_input(input->buttons_held != 0 ? MOUSE_POLL_INTERVAL : WAIT_FOREVER);
     }
