@@ -65,8 +65,12 @@ void release(void* user) {
   free_lists[size_class] = user;
 }
 #else
-void* allocate(std::size_t size) { return std::calloc(1, size); }
-void release(void* block) { std::free(block); }
+void* allocate(std::size_t size) {
+  return std::calloc(1, size);
+}
+void release(void* block) {
+  std::free(block);
+}
 #endif
 
 }  // namespace
@@ -90,7 +94,11 @@ void mem_fail_at(long n, bool every_after) {
   fail_after = every_after;
 }
 
-long mem_alloc_calls() { return calls; }
-long mem_live_blocks() { return live; }
+long mem_alloc_calls() {
+  return calls;
+}
+long mem_live_blocks() {
+  return live;
+}
 
 }  // namespace vantrel
