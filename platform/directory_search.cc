@@ -71,8 +71,6 @@ int dir_find_next(DirSearch* search, const char** name) {
   return 0;
 }
 
-void dir_find_close(DirSearch* search) {
-  delete search;
-}
+void dir_find_close(DirSearch* search) { delete search; }
 
 }  // namespace vantrel

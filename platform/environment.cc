@@ -4,8 +4,6 @@
 
 namespace vantrel {
 
-const char* env_get(const char* name) {
-  return std::getenv(name);
-}
+const char* env_get(const char* name) { return std::getenv(name); }
 
 }  // namespace vantrel

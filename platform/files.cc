@@ -141,8 +141,8 @@ FileHandle file_create_temporary(const char* near_name, char* path_out, std::siz
   std::string path = resolved(near_name);
   if (path.empty()) return NO_FILE;
   std::size_t slash = path.rfind('/');
-  std::string pattern =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".vantrel-XXXXXX";
+  std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                        ".vantrel-XXXXXX";
   if (pattern.size() + 1 > path_size) return NO_FILE;
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -298,9 +298,7 @@ void file_fail_write_at(long n, bool every_after) {
   write_fail_after = every_after;
 }
 
-long file_write_calls() {
-  return write_calls;
-}
+long file_write_calls() { return write_calls; }
 
 int file_open_handles() {
   int count = 0;

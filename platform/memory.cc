@@ -65,12 +65,8 @@ void release(void* user) {
   free_lists[size_class] = user;
 }
 #else
-void* allocate(std::size_t size) {
-  return std::calloc(1, size);
-}
-void release(void* block) {
-  std::free(block);
-}
+void* allocate(std::size_t size) { return std::calloc(1, size); }
+void release(void* block) { std::free(block); }
 #endif
 
 }  // namespace
@@ -94,11 +90,7 @@ void mem_fail_at(long n, bool every_after) {
   fail_after = every_after;
 }
 
-long mem_alloc_calls() {
-  return calls;
-}
-long mem_live_blocks() {
-  return live;
-}
+long mem_alloc_calls() { return calls; }
+long mem_live_blocks() { return live; }
 
 }  // namespace vantrel

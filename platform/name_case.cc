@@ -193,8 +193,7 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
     const char* last = path.c_str() + start;
     std::size_t length = path.size() - start;
     bool plain = std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
-    if (const DirectoryNames* names =
-            plain ? directory_names(directory_of(path), false) : nullptr) {
+    if (const DirectoryNames* names = plain ? directory_names(directory_of(path), false) : nullptr) {
       if (const char* match = names->find(last, length)) path.replace(start, length, match);
       resolved = true;
     }
@@ -237,11 +236,7 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
   return 0;
 }
 
-void name_cache_added(const char* path) {
-  note_change(path, true);
-}
-void name_cache_removed(const char* path) {
-  note_change(path, false);
-}
+void name_cache_added(const char* path) { note_change(path, true); }
+void name_cache_removed(const char* path) { note_change(path, false); }
 
 }  // namespace vantrel

@@ -14,8 +14,6 @@ void name_cache_added(const char* path);
 void name_cache_removed(const char* path);
 
 // ASCII-only case folding, as the system upper-cases only a-z.
-inline char fold_case(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+inline char fold_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace vantrel

@@ -134,16 +134,11 @@ TEST(DirectorySearch, WildcardsMatchWholeNamesWithoutRegardToCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.PNL", "orders.pnl", true},
-      {"*.PNL", "orders.pnl.bak", false},
-      {"?.pnl", "a.PNL", true},
-      {"?.pnl", "ab.pnl", false},
-      {"*", "x", true},
-      {"a*b*c", "aXbYbZc", true},
-      {"a*b*c", "aXbYc", true},
-      {"a*b", "aXbY", false},
-      {"*.*", "readme", false},
-      {"", "", true},
+      {"*.PNL", "orders.pnl", true}, {"*.PNL", "orders.pnl.bak", false},
+      {"?.pnl", "a.PNL", true},      {"?.pnl", "ab.pnl", false},
+      {"*", "x", true},              {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYc", true},      {"a*b", "aXbY", false},
+      {"*.*", "readme", false},      {"", "", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
