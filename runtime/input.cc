@@ -192,8 +192,10 @@ int poll_event(Screen* screen) {
       input->repeat_started = 0;
       if (mask & MOUSE_REPORT_DRAG) return report(input, MOUSE_DRAG);
     } else if (mask & MOUSE_REPORT_REPEAT) {
-      if ((input->repeat_started & 1) ||
-          hundredths_since(input->last_mouse_time) >= MOUSE_REPEAT_DELAY) {
+      // Repeats are due a poll interval apart (the first after the repeat delay), so that
+      // a loop that polls without waiting, such as the alert's, ends while a button is held.
+      std::uint32_t due = (input->repeat_started & 1) ? MOUSE_POLL_INTERVAL : MOUSE_REPEAT_DELAY;
+      if (hundredths_since(input->last_mouse_time) >= due) {
         input->repeat_started = 1;
         input->last_mouse_time = clock_hundredths();
         return report(input, MOUSE_REPEAT);
