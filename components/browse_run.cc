@@ -321,7 +321,9 @@ void mouse(Run& run, std::uint8_t event) {
       if (event == MOUSE_LEFT_PRESS) alert(screen);
       return;
     case HIT_NOTHING:
-      if (event != MOUSE_DRAG) alert(screen);
+      // A click on nothing beeps; holding the button there is no new click (the alert
+      // discards type-ahead, so beeping on every repeat would lose what is typed).
+      if (event == MOUSE_LEFT_PRESS) alert(screen);
       return;
     case HIT_OUTSIDE:
       if (event == MOUSE_DRAG) return;
