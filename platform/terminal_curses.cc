@@ -185,6 +185,7 @@ class CursesTerminal : public TerminalBackend {
   bool mouse_ = false;
   int mouse_checked_ = 0;  // 0 unknown, 1 no, 2 yes
   bool sixteen_ = false;   // 16 colours with pairs for all of them
+  bool refused_ = false;   // a take-over failed: the terminal cannot be used
   InputDecoder decoder_;
   long escape_delay_ = DEFAULT_ESCAPE_DELAY_MS;
   long last_byte_ms_ = 0;           // when the newest undecoded bytes arrived
@@ -309,6 +310,8 @@ bool CursesTerminal::open_screen() {
 }
 
 bool CursesTerminal::take_over() {
+  if (refused_) return false;  // said once why; asking again changes nothing
+  refused_ = true;
   tty_ = std::fopen("/dev/tty", "r+");
   if (tty_ == nullptr) {
     std::fputs("cannot use the terminal: there is no terminal (/dev/tty)\n", stderr);
@@ -395,6 +398,7 @@ bool CursesTerminal::take_over() {
   suspend_asked = 0;
   continued = 0;
   taken = 1;
+  refused_ = false;
   erase();
   return true;
 }
