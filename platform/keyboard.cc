@@ -60,6 +60,10 @@ int keyboard_room() {
   return BUFFER_SIZE - count;
 }
 
+bool keyboard_waiting() {
+  return count > 0;
+}
+
 void keyboard_set_shift_state(std::uint16_t state) {
   shift_state = state;
 }

@@ -21,6 +21,8 @@ std::uint16_t bios_keyboard(std::uint16_t function);
 bool keyboard_push(std::uint16_t key_word);
 // Free places in the buffer.
 int keyboard_room();
+// True when keys wait in the buffer.
+bool keyboard_waiting();
 void keyboard_set_shift_state(std::uint16_t state);
 // Empties the buffer (tests).
 void keyboard_reset();

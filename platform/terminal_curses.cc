@@ -176,6 +176,8 @@ class CursesTerminal : public TerminalBackend {
   [[noreturn]] void hang_up();
   bool read_input();
   void decode_input();
+  bool input_waiting();
+  void update();
   cchar_t to_cchar(const RenderedCell& cell);
 
   FILE* tty_ = nullptr;
@@ -384,10 +386,12 @@ bool CursesTerminal::take_over() {
   on_.clear();
   off_.clear();
   if (const char* keypad_on = capability("smkx")) on_ += keypad_on;
-  if (mouse_) on_ += "\033[?1002h\033[?1006h";  // button and drag reports, SGR form
-  if (mouse_) off_ += "\033[?1006l\033[?1002l";
-  if (const char* keypad_off = capability("rmkx")) off_ += keypad_off;
+  if (mouse_) on_ += "\033[?1002;1006h";  // button and drag reports, SGR form
+  if (mouse_) off_ += "\033[?1006;1002l";
+  // Keypad mode off comes with the library's end of the screen; an emergency exit, which
+  // has no library to call, sends it itself.
   std::string restore = off_;
+  if (const char* keypad_off = capability("rmkx")) restore += keypad_off;
   if (const char* normal = capability("sgr0")) restore += normal;
   if (const char* cursor = capability("cnorm")) restore += cursor;
   if (const char* leave = capability("rmcup")) restore += leave;
@@ -476,17 +480,17 @@ void CursesTerminal::handle_signals() {
   if (screen_ == nullptr) return;
   if (suspend_asked) {
     suspend();
-    flush();
+    update();
   }
   if (continued) {  // stopped by something else: the terminal may show anything now
     continued = 0;
     handle_resize();
     enter_modes();
-    flush();
+    update();
   }
   if (resized) {
     handle_resize();
-    flush();
+    update();
   }
 }
 
@@ -507,8 +511,21 @@ cchar_t CursesTerminal::to_cchar(const RenderedCell& rendered) {
   return cell;
 }
 
+bool CursesTerminal::input_waiting() {
+  if (keyboard_waiting() || mouse_reports_pending() || decoder_.buffered() > 0) return true;
+  pollfd ready{fd_, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);
+}
+
 void CursesTerminal::flush() {
   if (screen_ == nullptr) return;
+  // Input that is already there will change the screen again: the update waits until it
+  // is handled, so a burst of keys costs one update instead of one per key.
+  if (!resized && input_waiting()) return;
+  update();
+}
+
+void CursesTerminal::update() {
   if (resized) handle_resize();
   const VideoDisplay& display = video_display();
   RenderOptions options{display.mode == MODE_COLOUR_TEXT && has_colors(), sixteen_, display.blink,
@@ -581,7 +598,7 @@ void CursesTerminal::decode_input() {
       case InputEventKind::KEY:
         if (event.key_word == suspend_word_ && suspend_word_ != 0) {
           suspend();
-          flush();
+          update();
           break;
         }
         if (event.key_word == CTRL_L_WORD) clearok(curscr, TRUE);  // the next update repaints all
