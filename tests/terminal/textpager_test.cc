@@ -222,6 +222,25 @@ TEST_F(PagerInputTest, KeysTypedWhileAButtonIsHeldAreKept) {
   EXPECT_EQ(wait_exit(), "0\n");
 }
 
+TEST_F(PagerInputTest, TheDraggedThumbFollowsThePointer) {
+  start("big.txt");
+  ASSERT_TRUE(wait_for("line 1 ")) << screen();
+  auto thumb_row = [&] {
+    std::istringstream lines(screen());
+    std::string line;
+    for (int r = 0; std::getline(lines, line); ++r)
+      if (line.find("\u2593") != std::string::npos) return r;
+    return -1;
+  };
+  EXPECT_EQ(thumb_row(), 2);
+  send("-H 1b 5b 3c 30 3b 37 39 3b 33 4d");        // press on the thumb, row 3
+  send("-H 1b 5b 3c 33 32 3b 37 39 3b 31 34 4d");  // one report: dragged to row 14
+  send("-H 1b 5b 3c 30 3b 37 39 3b 31 34 6d");
+  EXPECT_TRUE(eventually([&] { return thumb_row() == 13; })) << screen();
+  send("E");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
 TEST_F(PagerInputTest, StandardInputIsShownWithKeysFromTheTerminal) {
   tmux_->start("cd " + directory_ + "; seq 1 50 | sed s/^/piped/ | " + TEXTPAGER);
   ASSERT_TRUE(wait_for("File: (standard input)")) << screen();
