@@ -14,8 +14,8 @@
 namespace {
 
 const vantrel::KeyString key_strings[] = {
-    {"\033OA", 0x48E0}, {"\033[1~", 0x47E0}, {"\033[[A", 0x3B00}, {"\033[1;5D", 0x73E0},
-    {"\033OM", 0xE00D}, {"\033[24~", 0x8600}, {"\033", 0x011B},  {"\033O", 0x1800},
+    {"\033OA", 0x48E0}, {"\033[1~", 0x47E0},  {"\033[[A", 0x3B00}, {"\033[1;5D", 0x73E0},
+    {"\033OM", 0xE00D}, {"\033[24~", 0x8600}, {"\033", 0x011B},    {"\033O", 0x1800},
 };
 
 int drain(vantrel::InputDecoder& decoder, bool timed_out) {
