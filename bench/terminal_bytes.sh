@@ -92,8 +92,31 @@ run() {
 # shows after the update.
 run ours "'$pager' '$work/text'" "^│  23  " "^│  24  " "^│  46  " "^│ 123  " q
 ours="$first $down $page $burst $quit"
+# The same under a description with background colour erase (xterm-256color, which tmux
+# also understands): erasing in the window's colour replaces the blanks.
+run bce "TERM=xterm-256color '$pager' '$work/text'" "^│  23  " "^│  24  " "^│  46  " "^│ 123  " q
+bce="$first $down $page $burst $quit"
 run less "less -S '$work/text'" "^  24  " "^  25  " "^  49  " "^ 124  " q
 less="$first $down $page $burst $quit"
+
+# Lag: 200 Downs sent one by one (one send-keys each), then the time until the last one
+# shows, for textpager and for less.
+lag() {
+  start "$1" lag
+  wait_for "$2"
+  t0=$(date +%s.%N)
+  n=0
+  while [ $n -lt 200 ]; do tm send-keys -t main Down; n=$((n + 1)); done
+  t1=$(date +%s.%N)
+  wait_for "$3"
+  t2=$(date +%s.%N)
+  lag_result=$(awk -v a="$t0" -v b="$t1" -v c="$t2" \
+    'BEGIN { printf "%.2f s to send, shown %.3f s after the last", b - a, c - b }')
+}
+lag "'$pager' '$work/text'" "^│  23  " "^│ 223  "
+ours_lag=$lag_result
+lag "less -S '$work/text'" "^  24  " "^ 224  "
+less_lag=$lag_result
 
 # CPU: 10 s idle, then 5 s with the left button held in the text.
 start "exec '$pager' '$work/text'" cpu
@@ -111,13 +134,15 @@ held=$(awk -v d=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", d * 100 
 tm send-keys -t main -H 1b 5b 3c 30 3b 31 30 3b 35 6d
 
 echo "bytes written, 80 x 25 in tmux, TERM=$(tm show -gv default-terminal)"
-printf '%-22s %10s %10s %8s\n' "update" "textpager" "less" "ratio"
+printf '%-22s %10s %10s %8s %14s\n' "update" "textpager" "less" "ratio" "textpager bce"
 i=1
 for name in "first paint" "one Down" "one PgDn" "100 Downs, one burst" "quit"; do
   o=$(echo "$ours" | cut -d' ' -f$i)
   l=$(echo "$less" | cut -d' ' -f$i)
-  printf '%-22s %10s %10s %8s\n' "$name" "$o" "$l" "$(awk -v a="$o" -v b="$l" 'BEGIN { printf "%.2f", a / b }')"
+  e=$(echo "$bce" | cut -d' ' -f$i)
+  printf '%-22s %10s %10s %8s %14s\n' "$name" "$o" "$l" "$(awk -v a="$o" -v b="$l" 'BEGIN { printf "%.2f", a / b }')" "$e"
   i=$((i + 1))
 done
+printf '200 Downs one by one: textpager %s; less %s\n' "$ours_lag" "$less_lag"
 printf 'textpager idle CPU over 10 s: %s ticks\n' "$idle"
 printf 'textpager CPU with a button held, 5 s: %s %% of one core\n' "$held"
