@@ -60,7 +60,7 @@ int title_shift(int columns) {
 
 std::string compose_title(const char* name, bool show_prev, bool show_next, int columns) {
   char separator = '*';
-  for (char candidate : std::string("*|#~^!@%+=:;/,")) {
+  for (char candidate : std::string("*|#~^!@%+=:;/,\x1f")) {  // last: a control character
     separator = candidate;
     if (std::strchr(name, candidate) == nullptr) break;
   }
