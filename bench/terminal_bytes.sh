@@ -1,20 +1,20 @@
 #!/bin/sh
-# Bytes written to the terminal for typical screen updates by the curses backend (a framed
-# 78 x 23 text view: one line scrolled, one page, one character typed) against what less
-# writes for the same scroll and page on the same file, both in tmux at 80 x 25 in this run;
-# then the CPU time the view uses over 5 s of waiting for a key.
+# Bytes textpager itself writes to an 80 x 25 tmux pane against less on the same file in
+# the same run: the first paint, one Down, one PgDn, quitting, and 100 Downs sent in one
+# burst; then textpager's CPU time over 10 s of waiting for a key and over 5 s with a mouse
+# button held.
 #
 #   bench/terminal_bytes.sh [build directory]   (default: build/default)
 set -eu
 build=${1:-build/default}
-view="$build/tests/terminal/terminal_view"
-if [ ! -x "$view" ]; then
-  echo "terminal_bytes: $view not found: build the target terminal_view first" >&2
+pager="$build/tools/textpager/textpager"
+if [ ! -x "$pager" ]; then
+  echo "terminal_bytes: $pager not found: build the target textpager first" >&2
   exit 2
 fi
 command -v tmux >/dev/null || { echo "terminal_bytes: tmux is not installed" >&2; exit 2; }
 command -v less >/dev/null || { echo "terminal_bytes: less is not installed" >&2; exit 2; }
-view=$(cd "$(dirname "$view")" && pwd)/$(basename "$view")
+pager=$(cd "$(dirname "$pager")" && pwd)/$(basename "$pager")
 
 work=$(mktemp -d)
 socket="vantrel-bench-$$"
@@ -25,9 +25,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The same text for both: 400 numbered lines of varied length below 78 columns.
+# The same text for both: 400 numbered lines of varied length below 76 columns.
 awk 'BEGIN { for (i = 1; i <= 400; i++) {
-  s = sprintf("%4d  ", i); n = 20 + (i * 37) % 50
+  s = sprintf("%4d  ", i); n = 20 + (i * 37) % 48
   for (j = 0; j < n; j++) s = s substr("the quick brown fox jumps over a lazy dog ", (i + j) % 43 + 1, 1)
   print s } }' > "$work/text"
 
@@ -39,13 +39,21 @@ wait_for() {
     sleep 0.02
   done
 }
+# wait_screen_off: polls until the program has left the alternate screen.
+wait_screen_off() {
+  i=0
+  while [ "$(tm display -p -t main '#{alternate_on}')" = 1 ]; do
+    i=$((i + 1)); [ $i -gt 250 ] && { echo "terminal_bytes: timed out quitting" >&2; exit 1; }
+    sleep 0.02
+  done
+}
 
-# measure NAME KEY TEXT: bytes the program writes after KEY until TEXT shows (and a pause).
-measure() {
+# Bytes the program writes from here to the next stop, collected by tmux.
+record() {
   : > "$work/$1"
   tm pipe-pane -t main "cat >> '$work/$1'"
-  tm send-keys -t main "$2"
-  wait_for "$3"
+}
+stop() {
   sleep 0.3
   tm pipe-pane -t main
   sleep 0.1
@@ -53,49 +61,88 @@ measure() {
 }
 
 runs=0
+# start COMMAND: a fresh pane that runs COMMAND once recording has begun.
 start() {
   tm kill-server 2>/dev/null || true
   runs=$((runs + 1))
   socket="vantrel-bench-$$-$runs"  # a fresh server: the old one may still be going away
-  tm new-session -d -x 80 -y 25 -s main "exec $1"
+  rm -f "$work/go"
+  tm new-session -d -x 80 -y 25 -s main \
+    "while [ ! -e '$work/go' ]; do sleep 0.02; done; $1; sleep 600"
   tm set-option -t main status off >/dev/null
+  record "$2_first"
+  touch "$work/go"
 }
 
-# Our view shows 23 lines, less 24: the second line scrolled in by the view is the line that
-# less scrolls in first, so those two are compared.
-run_view() {
-  start "env VLCONFIG='$1' '$view' '$work/text'"
-  wait_for "  23  "
-  pid=$(tm list-panes -t main -F '#{pane_pid}')
-  measure "$2_first" Down "  24  " > /dev/null
-  line=$(measure "$2_line" Down "  25  ")
-  page=$(measure "$2_page" NPage "  48  ")
-  char=$(measure "$2_char" x "x")
+# run NAME COMMAND FIRST DOWN PAGE BURST QUIT: FIRST, DOWN, PAGE and BURST are texts that show
+# after the first paint, one Down, one PgDn and 100 Downs.
+run() {
+  start "$2" "$1"
+  wait_for "$3"
+  first=$(stop "$1_first")
+  record "$1_down"; tm send-keys -t main Down; wait_for "$4"; down=$(stop "$1_down")
+  record "$1_page"; tm send-keys -t main NPage; wait_for "$5"; page=$(stop "$1_page")
+  tm send-keys -t main Home
+  sleep 0.3
+  record "$1_burst"; tm send-keys -t main -N 100 Down; wait_for "$6"; burst=$(stop "$1_burst")
+  record "$1_quit"; tm send-keys -t main "$7"; wait_screen_off; quit=$(stop "$1_quit")
 }
 
-printf '' > "$work/none.cnf"
-run_view "$work/none.cnf" ours
-ours_line=$line ours_page=$page ours_char=$char
+# textpager shows 23 lines in its frame, less 24: each waits for the line its last row
+# shows after the update.
+run ours "'$pager' '$work/text'" "^│  23  " "^│  24  " "^│  46  " "^│ 123  " q
+ours="$first $down $page $burst $quit"
+# The same under a description with background colour erase (xterm-256color, which tmux
+# also understands): erasing in the window's colour replaces the blanks.
+run bce "TERM=xterm-256color '$pager' '$work/text'" "^│  23  " "^│  24  " "^│  46  " "^│ 123  " q
+bce="$first $down $page $burst $quit"
+run less "less -S '$work/text'" "^  24  " "^  25  " "^  49  " "^ 124  " q
+less="$first $down $page $burst $quit"
 
-# Idle: CPU time over 5 s of waiting.
+# Lag: 200 Downs sent one by one (one send-keys each), then the time until the last one
+# shows, for textpager and for less.
+lag() {
+  start "$1" lag
+  wait_for "$2"
+  t0=$(date +%s.%N)
+  n=0
+  while [ $n -lt 200 ]; do tm send-keys -t main Down; n=$((n + 1)); done
+  t1=$(date +%s.%N)
+  wait_for "$3"
+  t2=$(date +%s.%N)
+  lag_result=$(awk -v a="$t0" -v b="$t1" -v c="$t2" \
+    'BEGIN { printf "%.2f s to send, shown %.3f s after the last", b - a, c - b }')
+}
+lag "'$pager' '$work/text'" "^│  23  " "^│ 223  "
+ours_lag=$lag_result
+lag "less -S '$work/text'" "^  24  " "^ 224  "
+less_lag=$lag_result
+
+# CPU: 10 s idle, then 5 s with the left button held in the text.
+start "exec '$pager' '$work/text'" cpu
+wait_for "^│  23  "
+pid=$(tm list-panes -t main -F '#{pane_pid}')
+sleep 0.5
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
+before=$(ticks); sleep 10; after=$(ticks)
+idle=$((after - before))
+tm send-keys -t main -H 1b 5b 3c 30 3b 31 30 3b 35 4d
+sleep 0.5
 before=$(ticks); sleep 5; after=$(ticks)
-idle=$(awk -v d=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", d * 100 / (5 * hz) }')
-
-# The same with the text in grey on black (the terminal's own colours).
-printf '[IBMPC-ATTR]\n0 07h\n' > "$work/grey.cnf"
-run_view "$work/grey.cnf" grey
-grey_line=$line grey_page=$page grey_char=$char
-
-start "less -S '$work/text'"
-wait_for "  24  "
-less_line=$(measure less_line Down "  25  ")
-less_page=$(measure less_page NPage "  49  ")
+held=$(awk -v d=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", d * 100 / (5 * hz) }')
+tm send-keys -t main -H 1b 5b 3c 30 3b 31 30 3b 35 6d
 
 echo "bytes written, 80 x 25 in tmux, TERM=$(tm show -gv default-terminal)"
-printf '%-22s %16s %16s %8s\n' "update" "vantrel (17h)" "vantrel (07h)" "less"
-printf '%-22s %16s %16s %8s\n' "one line scrolled" "$ours_line" "$grey_line" "$less_line"
-printf '%-22s %16s %16s %8s\n' "one page" "$ours_page" "$grey_page" "$less_page"
-printf '%-22s %16s %16s %8s\n' "one character typed" "$ours_char" "$grey_char" "-"
-printf 'idle CPU over 5 s: %s %% of one core\n' "$idle"
+printf '%-22s %10s %10s %8s %14s\n' "update" "textpager" "less" "ratio" "textpager bce"
+i=1
+for name in "first paint" "one Down" "one PgDn" "100 Downs, one burst" "quit"; do
+  o=$(echo "$ours" | cut -d' ' -f$i)
+  l=$(echo "$less" | cut -d' ' -f$i)
+  e=$(echo "$bce" | cut -d' ' -f$i)
+  printf '%-22s %10s %10s %8s %14s\n' "$name" "$o" "$l" "$(awk -v a="$o" -v b="$l" 'BEGIN { printf "%.2f", a / b }')" "$e"
+  i=$((i + 1))
+done
+printf '200 Downs one by one: textpager %s; less %s\n' "$ours_lag" "$less_lag"
+printf 'textpager idle CPU over 10 s: %s ticks\n' "$idle"
+printf 'textpager CPU with a button held, 5 s: %s %% of one core\n' "$held"

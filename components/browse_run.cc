@@ -286,13 +286,19 @@ void track_click(Run& run, bool vertical, std::uint8_t event) {
       }
     }
   } else if (event == MOUSE_DRAG && run.anchor != 0 && position != run.anchor) {
+    // Each cell the pointer passed is one drag step (the thumb moves until its place
+    // changes), also when one report skips cells: the thumb follows the pointer.
     bool forward = position > run.anchor;
-    run.anchor = position;
-    int was = before;
-    while (before == was && (forward ? on() : back())) {
-      moved = true;
-      geometry();
+    for (int cell = run.anchor; cell != position; cell += forward ? 1 : -1) {
+      int was = before;
+      bool stepped = false;
+      while (before == was && (forward ? on() : back())) {
+        moved = stepped = true;
+        geometry();
+      }
+      if (!stepped) break;  // at the end of the list
     }
+    run.anchor = position;
   }
   run.redraw = moved;
 }
@@ -321,7 +327,9 @@ void mouse(Run& run, std::uint8_t event) {
       if (event == MOUSE_LEFT_PRESS) alert(screen);
       return;
     case HIT_NOTHING:
-      if (event != MOUSE_DRAG) alert(screen);
+      // A click on nothing beeps; holding the button there is no new click (the alert
+      // discards type-ahead, so beeping on every repeat would lose what is typed).
+      if (event == MOUSE_LEFT_PRESS) alert(screen);
       return;
     case HIT_OUTSIDE:
       if (event == MOUSE_DRAG) return;

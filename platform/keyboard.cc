@@ -49,10 +49,19 @@ std::uint16_t bios_keyboard(std::uint16_t function) {
   }
 }
 
-void keyboard_push(std::uint16_t key_word) {
-  if (count == BUFFER_SIZE) return;
+bool keyboard_push(std::uint16_t key_word) {
+  if (count == BUFFER_SIZE) return false;
   buffer[(head + count) % BUFFER_SIZE] = key_word;
   ++count;
+  return true;
+}
+
+int keyboard_room() {
+  return BUFFER_SIZE - count;
+}
+
+bool keyboard_waiting() {
+  return count > 0;
 }
 
 void keyboard_set_shift_state(std::uint16_t state) {

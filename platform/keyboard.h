@@ -16,8 +16,13 @@ constexpr std::uint16_t KEY_WORD_BREAK = 0x2E03;  // what a key word of 0 is del
 // The enhanced functions are used (the keyboard is always an enhanced one here).
 std::uint16_t bios_keyboard(std::uint16_t function);
 
-// Backends: a key arrived (dropped when the buffer is full).
-void keyboard_push(std::uint16_t key_word);
+// Backends: a key arrived. False (and nothing stored) when the buffer is full: a backend
+// checks keyboard_room first and leaves input it cannot store unread.
+bool keyboard_push(std::uint16_t key_word);
+// Free places in the buffer.
+int keyboard_room();
+// True when keys wait in the buffer.
+bool keyboard_waiting();
 void keyboard_set_shift_state(std::uint16_t state);
 // Empties the buffer (tests).
 void keyboard_reset();

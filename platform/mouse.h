@@ -21,8 +21,12 @@ bool mouse_driver_present();
 // 6 last release (BX = button 0 left, 1 right), 7 / 8 horizontal / vertical range.
 void mouse_call(MouseRegisters* registers);
 
-// Backends: the mouse is over cell (column, row) with these buttons held.
+// Backends: the mouse is over cell (column, row) with these buttons held. Reports are
+// queued: each one is what a position call (function 3) answers, in order, once the one
+// before it has been answered, so a press and release that arrive together are both seen.
 void mouse_report(int column, int row, std::uint16_t buttons);
+// True when reports wait in the queue for the position calls that follow.
+bool mouse_reports_pending();
 
 // What tests look at.
 struct MouseDriverState {

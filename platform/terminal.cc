@@ -45,6 +45,10 @@ bool terminal_failed() {
   return failed;
 }
 
+bool terminal_size(int* columns, int* rows) {
+  return current != nullptr && current->size(columns, rows);
+}
+
 void terminal_flush() {
   if (taken) current->flush();
 }

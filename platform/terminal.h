@@ -28,6 +28,12 @@ class TerminalBackend {
   virtual void bell(std::uint8_t pitch, std::uint8_t length) = 0;
   // True when the terminal reports mouse actions.
   virtual bool has_mouse() = 0;
+  // The terminal's rows and columns, without taking it over; false when unknown.
+  virtual bool size(int* columns, int* rows) {
+    (void)columns;
+    (void)rows;
+    return false;
+  }
 };
 
 // Selects the backend used from now on (null: none, so no terminal can be taken over).
@@ -41,6 +47,10 @@ void terminal_give_back();
 bool terminal_taken_over();
 // True when a take-over was asked for and no terminal could be had.
 bool terminal_failed();
+
+// The size of the terminal behind the current backend; false when there is none or its size
+// is unknown.
+bool terminal_size(int* columns, int* rows);
 
 // Brings the terminal up to date with the emulated display (when it is taken over).
 void terminal_flush();

@@ -192,8 +192,10 @@ int poll_event(Screen* screen) {
       input->repeat_started = 0;
       if (mask & MOUSE_REPORT_DRAG) return report(input, MOUSE_DRAG);
     } else if (mask & MOUSE_REPORT_REPEAT) {
-      if ((input->repeat_started & 1) ||
-          hundredths_since(input->last_mouse_time) >= MOUSE_REPEAT_DELAY) {
+      // Repeats are due a poll interval apart (the first after the repeat delay), so that
+      // a loop that polls without waiting, such as the alert's, ends while a button is held.
+      std::uint32_t due = (input->repeat_started & 1) ? MOUSE_POLL_INTERVAL : MOUSE_REPEAT_DELAY;
+      if (hundredths_since(input->last_mouse_time) >= due) {
         input->repeat_started = 1;
         input->last_mouse_time = clock_hundredths();
         return report(input, MOUSE_REPEAT);
@@ -240,7 +242,8 @@ std::uint16_t wait_event(Screen* screen) {
       }
       if (screen->hook_drawing) restore_cursor(screen, saved);
       if (input->idle_hook == nullptr) break;
-      terminal_wait_input(IDLE_HOOK_INTERVAL);
+      if (!(input->mouse_event_mask != 0 && mouse_reports_pending()))
+        terminal_wait_input(IDLE_HOOK_INTERVAL);
     }
     if (!injected && input->event_pending && input->idle_hook != nullptr) {
       SavedCursor saved = save_cursor(screen);
@@ -256,6 +259,8 @@ std::uint16_t wait_event(Screen* screen) {
     if (input->buttons_held != 0 && (input->repeat_started & 1) && !input->event_pending)
       terminal_wait_input(MOUSE_POLL_INTERVAL);
     while (!poll_event(screen)) {
+      // Reports that arrived together are answered one poll each before any wait.
+      if (input->mouse_event_mask != 0 && mouse_reports_pending()) continue;
       // Block on the terminal; wake on time only while a button is held, for repeats.
       terminal_wait_input(input->buttons_held != 0 ? MOUSE_POLL_INTERVAL : WAIT_FOREVER);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/memory.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "runtime/config_file.h"
 
@@ -118,11 +119,25 @@ int terminal_setup(Screen* screen) {
     fill_unset(screen, FUNC_VIEW, view, 6);
   }
 
+  // No geometry given: a program that shows a screen takes the terminal's own size; one that
+  // shows nothing (no display updates) keeps the PC's 80 x 25.
+  bool from_terminal = false;
+  if (is_root && (screen->screen_last_column == 0 || screen->screen_last_row == 0) &&
+      screen->display_update_mask != 0) {
+    int columns = 0, rows = 0;
+    if (terminal_size(&columns, &rows)) {
+      screen->screen_last_column = static_cast<std::int16_t>(
+          (columns < VIDEO_MAX_COLUMNS ? columns : VIDEO_MAX_COLUMNS) - 1);
+      screen->screen_last_row =
+          static_cast<std::int16_t>((rows < VIDEO_MAX_ROWS ? rows : VIDEO_MAX_ROWS) - 1);
+      from_terminal = true;
+    }
+  }
   if (screen->screen_last_column == 0 || screen->screen_last_row == 0) {
     screen->screen_last_column = 79;
     screen->screen_last_row = 24;
   }
-  if (screen->screen_last_row > 24) {
+  if (screen->screen_last_row > 24 && !from_terminal) {
     std::uint8_t adapter = video_adapter.adapter_code;
     screen->screen_last_row = adapter > 6 ? 49 : adapter >= 4 ? 42 : 24;
   }

@@ -77,6 +77,41 @@ TEST_F(KeyProbeTest, EveryKeyOfTheBuiltInTable) {
     EXPECT_EQ(code_for(std::string("M-") + digit), 227 + digit - '1') << digit;
 }
 
+// The key words of the keys the built-in table leaves unbound, as the probe shows them, under
+// the pane's own description and under xterm's (whose Home and End strings tmux does not send).
+TEST(KeyProbeWords, ModifiedAndKeypadKeysUnderTwoDescriptions) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* keys;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"C-Up", "8DE0"},    {"C-Down", "91E0"},   {"S-Up", "48E0"},    {"S-Home", "47E0"},
+      {"S-NPage", "51E0"}, {"M-Up", "9800"},     {"M-Down", "A000"},  {"M-Home", "9700"},
+      {"M-End", "9F00"},   {"M-PPage", "9900"},  {"M-NPage", "A100"}, {"M-IC", "A200"},
+      {"M-DC", "A300"},    {"C-F1", "5E00"},     {"C-F10", "6700"},   {"C-F11", "8900"},
+      {"C-F12", "8A00"},   {"M-F1", "6800"},     {"M-F10", "7100"},   {"M-F11", "8B00"},
+      {"M-F12", "8C00"},   {"S-F1", "5400"},     {"S-F12", "8800"},   {"M--", "8200"},
+      {"M-=", "8300"},     {"M-BSpace", "0E00"}, {"M-Enter", "1C00"}, {"C-@", "0300"},
+      {"KP5", "0035"},     {"KP/", "002F"},      {"KP*", "002A"},     {"KP-", "002D"},
+      {"KP+", "002B"},     {"KP.", "002E"},      {"Home", "47E0"},    {"End", "4FE0"},
+  };
+  for (const char* term : {"", "TERM=xterm-256color "}) {
+    Tmux tmux;
+    tmux.start(std::string(term) + KEY_PROBE);
+    ASSERT_GT(tmux.wait_for("VANTREL KEY PROBE").size(), 0u) << tmux.screen();
+    long sequence = 0;
+    for (const Case& c : cases) {
+      tmux.send(c.keys);
+      std::smatch match = tmux.wait_for("#" + std::to_string(++sequence) + " CODE=");
+      ASSERT_GT(match.size(), 0u) << term << c.keys << "\n" << tmux.screen();
+      EXPECT_GT(tmux.wait_for(std::string("KEY=") + c.word + " ").size(), 0u)
+          << term << c.keys << "\n"
+          << tmux.screen();
+    }
+  }
+}
+
 TEST_F(KeyProbeTest, MouseReportsBecomeMouseEvents) {
   tmux_.send("-H 1b 5b 3c 30 3b 31 31 3b 36 4d");  // left press at column 11, row 6
   EXPECT_GT(tmux_.wait_for("CODE=251 ").size(), 0u) << tmux_.screen();

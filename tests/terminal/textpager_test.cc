@@ -2,6 +2,7 @@
 // and PREV between two files, an unreadable file, the endings, and the terminal modes given
 // back as they were.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -127,6 +128,249 @@ TEST_F(PagerTest, UsageWithoutArguments) {
   start("2> usage.txt");
   EXPECT_EQ(wait_exit(), "0\n");
   EXPECT_EQ(read_file(directory_ + "/usage.txt"), "\nusage: textpager filename [filename ... ]\n");
+}
+
+// Polls until the condition holds, at most 10 seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool process_alive(const std::string& pid_file) {
+  std::string pid = read_file(pid_file);
+  return !pid.empty() && kill(std::stoi(pid), 0) == 0;
+}
+
+class PagerInputTest : public PagerTest {
+ protected:
+  void SetUp() override {
+    PagerTest::SetUp();
+    if (IsSkipped()) return;
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "line " + std::to_string(i) + "\n";
+    std::ofstream(directory_ + "/big.txt", std::ios::binary) << text;
+  }
+};
+
+// Input that arrives together, split or in bursts is all seen.
+TEST_F(PagerInputTest, NothingArrivingTogetherIsLost) {
+  start("one.txt two.txt");
+  ASSERT_TRUE(wait_for("first 1 ")) << screen();
+  // press and release on NEXT in one read
+  send("-H 1b 5b 3c 30 3b 36 35 3b 31 4d 1b 5b 3c 30 3b 36 35 3b 31 6d");
+  ASSERT_TRUE(wait_for("second 1")) << screen();
+  // the same click as classic reports (column 64 + 33, row 0 + 33), on PREV
+  send("-H 1b 5b 4d 20 5b 21 1b 5b 4d 23 5b 21");
+  ASSERT_TRUE(wait_for("first 1 ")) << screen();
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+TEST_F(PagerInputTest, AKeyBurstLargerThanTheKeyBufferMovesEveryPage) {
+  start("big.txt");
+  ASSERT_TRUE(wait_for("line 1 ")) << screen();
+  send("-N 100 PageDown");  // 22 lines a page
+  ASSERT_TRUE(wait_for("line 2201 ")) << screen();
+  EXPECT_NE(row(1).find("line 2201 "), std::string::npos) << screen();
+  send("E");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+TEST_F(PagerInputTest, SplitSequencesWheelAndAltKeys) {
+  start("big.txt two.txt");
+  ASSERT_TRUE(wait_for("line 1 ")) << screen();
+  // Down split 40 ms after its Esc: still Down, not Esc and letters
+  send("-H 1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  send("-H 4f 42");
+  ASSERT_TRUE(wait_for("line 2 ")) << screen();
+  // Alt with keys that are not letters do not end the file
+  send("M--");
+  send("M-Enter");
+  // one wheel notch: three lines
+  send("-H 1b 5b 3c 36 35 3b 31 30 3b 35 4d");
+  ASSERT_TRUE(wait_for("line 5 ")) << screen();
+  EXPECT_NE(row(1).find("line 5 "), std::string::npos) << screen();
+  // the pager's own keys
+  send("j");
+  ASSERT_TRUE(wait_for("line 6 ")) << screen();
+  EXPECT_NE(row(1).find("line 6 "), std::string::npos) << screen();
+  send("G");
+  ASSERT_TRUE(wait_for("line 3000 ")) << screen();
+  send("g");
+  ASSERT_TRUE(wait_for("line 1 ")) << screen();
+  send("Space");
+  ASSERT_TRUE(wait_for("line 23 ")) << screen();
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+TEST_F(PagerInputTest, KeysTypedWhileAButtonIsHeldAreKept) {
+  start("one.txt two.txt");
+  ASSERT_TRUE(wait_for("first 1 ")) << screen();
+  send("-H 1b 5b 3c 30 3b 31 30 3b 35 4d");  // pressed in the text and held
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  send("n");
+  ASSERT_TRUE(wait_for("second 1")) << screen();
+  send("-H 1b 5b 3c 30 3b 31 30 3b 35 6d");
+  send("E");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+TEST_F(PagerInputTest, TheDraggedThumbFollowsThePointer) {
+  start("big.txt");
+  ASSERT_TRUE(wait_for("line 1 ")) << screen();
+  auto thumb_row = [&] {
+    std::istringstream lines(screen());
+    std::string line;
+    for (int r = 0; std::getline(lines, line); ++r)
+      if (line.find("\u2593") != std::string::npos) return r;
+    return -1;
+  };
+  EXPECT_EQ(thumb_row(), 2);
+  send("-H 1b 5b 3c 30 3b 37 39 3b 33 4d");        // press on the thumb, row 3
+  send("-H 1b 5b 3c 33 32 3b 37 39 3b 31 34 4d");  // one report: dragged to row 14
+  send("-H 1b 5b 3c 30 3b 37 39 3b 31 34 6d");
+  EXPECT_TRUE(eventually([&] { return thumb_row() == 13; })) << screen();
+  send("E");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+TEST_F(PagerInputTest, StandardInputIsShownWithKeysFromTheTerminal) {
+  tmux_->start("cd " + directory_ + "; seq 1 50 | sed s/^/piped/ | " + TEXTPAGER);
+  ASSERT_TRUE(wait_for("File: (standard input)")) << screen();
+  EXPECT_NE(row(1).find("piped1 "), std::string::npos) << screen();
+  send("Down");
+  ASSERT_TRUE(wait_for("piped2 ")) << screen();
+  EXPECT_NE(row(1).find("piped2 "), std::string::npos) << screen();
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+  expect_modes_restored();
+}
+
+// The screen is the terminal's size; the title words and the scroll bar stay on it.
+TEST_F(PagerTest, TheScreenTakesTheTerminalsSize) {
+  struct Size {
+    int columns, rows;
+  };
+  for (Size size : {Size{80, 24}, Size{40, 12}, Size{132, 50}}) {
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    std::ofstream(directory_ + "/one.txt") << "first 1\nfirst 2\n";
+    std::ofstream(directory_ + "/two.txt") << "second 1\n";
+    tmux_->start("cd " + directory_ + "; " + TEXTPAGER + " one.txt two.txt", size.columns,
+                 size.rows);
+    ASSERT_TRUE(wait_for("first 1")) << screen();
+    std::string top = row(0), bottom = row(size.rows - 1);
+    EXPECT_NE(top.find("NEXT  EXIT"), std::string::npos) << size.columns << ": " << top;
+    EXPECT_EQ(bottom.find("\u2514"), 0u) << size.rows << ": " << screen();
+    EXPECT_NE(bottom.find("\u2518"), std::string::npos) << size.rows << ": " << screen();
+    // a click on NEXT where it is drawn
+    int next_column = int(top.find("NEXT"));
+    int cells = 0;  // columns before it: the line is UTF-8
+    for (int i = 0; i < next_column; ++i) cells += (top[i] & 0xC0) != 0x80;
+    std::string press = "-H 1b 5b 3c 30 3b";
+    for (char digit : std::to_string(cells + 1)) press += " 3" + std::string(1, digit);
+    send(press + " 3b 31 4d");
+    ASSERT_TRUE(wait_for("second 1")) << size.columns << ": " << screen();
+    send("E");
+    EXPECT_EQ(wait_exit(), "0\n");
+  }
+}
+
+TEST_F(PagerTest, ATerminalThatCannotAddressTheCursorIsAStartUpFailure) {
+  tmux_->start("cd " + directory_ + "; TERM=dumb " + TEXTPAGER + " one.txt 2> why.txt");
+  EXPECT_EQ(wait_exit(), "1\n");
+  EXPECT_EQ(read_file(directory_ + "/why.txt"),
+            "cannot use the terminal: TERM=dumb cannot address the cursor\n");
+}
+
+TEST_F(PagerTest, AHangUpEndsTheRunEvenWithSigHupIgnored) {
+  tmux_->start("sleep 600");
+  std::string pid_file = directory_ + "/pid";
+  std::string window =
+      tmux_->start_window("cd " + directory_ + "; nohup sh -c 'echo \\$\\$ > pid; exec " +
+                          TEXTPAGER + " one.txt' 2>/dev/null; sleep 600");
+  ASSERT_TRUE(eventually([&] { return process_alive(pid_file); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting
+  tmux_->kill_window(window);
+  EXPECT_TRUE(eventually([&] { return !process_alive(pid_file); }));
+}
+
+class PagerJobControlTest : public PagerTest {
+ protected:
+  void SetUp() override {
+    PagerTest::SetUp();
+    if (IsSkipped()) return;
+    tmux_->start_shell();
+    ASSERT_TRUE(wait_for("$")) << screen();
+    send("'cd " + directory_ + "' Enter");
+  }
+  // Mouse reporting, keypad mode and the alternate screen, as tmux sees them.
+  std::string modes() { return tmux_->format("#{mouse_any_flag}#{keypad_flag}#{alternate_on}"); }
+  // The status of the last job, as the shell reports it.
+  std::string status() {
+    send("'s=$?; clear; echo rc=$s' Enter");
+    std::smatch match = tmux_->wait_for("rc=(\\d+)");
+    return match.size() > 1 ? match[1].str() : "";
+  }
+  bool pager_gone() {
+    return eventually([&] { return screen().find("first") == std::string::npos; });
+  }
+};
+
+TEST_F(PagerJobControlTest, SuspendGivesTheTerminalBackAndContinueRepaints) {
+  send("'" + std::string(TEXTPAGER) + " one.txt' Enter");
+  ASSERT_TRUE(wait_for("first 1 ")) << screen();
+  EXPECT_EQ(modes(), "111");
+  send("C-z");
+  ASSERT_TRUE(wait_for("Stopped")) << screen();
+  EXPECT_EQ(modes(), "000");
+  send("'clear; fg' Enter");
+  ASSERT_TRUE(wait_for("first 1 ")) << screen();
+  EXPECT_EQ(modes(), "111");
+  send("Down");
+  ASSERT_TRUE(wait_for("first 2 ")) << screen();
+  // a stop signal from elsewhere does the same, even with a button held
+  send("-H 1b 5b 3c 30 3b 31 30 3b 35 4d");
+  std::string pid = tmux_->format("#{pane_pid}");
+  std::string child = vantrel::testing::run("pgrep -P " + pid + " textpager");
+  ASSERT_FALSE(child.empty());
+  kill(std::stoi(child), SIGTSTP);
+  ASSERT_TRUE(wait_for("Stopped")) << screen();
+  EXPECT_EQ(modes(), "000");
+  send("'clear; fg' Enter");
+  ASSERT_TRUE(wait_for("first 2 ")) << screen();
+  send("-H 1b 5b 3c 30 3b 31 30 3b 35 6d");
+  send("E");
+  ASSERT_TRUE(pager_gone()) << screen();
+  EXPECT_EQ(status(), "0");
+  EXPECT_EQ(modes(), "000");
+}
+
+// Ctrl-Z in the middle of quitting: the terminal is given back whole, nothing crashes.
+TEST_F(PagerJobControlTest, SuspendWhileQuittingNeverCrashes) {
+  for (int round = 0; round < 15; ++round) {
+    send("'clear; " + std::string(TEXTPAGER) + " one.txt' Enter");
+    ASSERT_TRUE(wait_for("first 1 ")) << screen();
+    send("E C-z C-z C-z C-z C-z C-z C-z C-z");
+    ASSERT_TRUE(pager_gone()) << screen();
+    // Each Ctrl-Z that came before the end stops the pager once: continue it until it ends.
+    std::string code = status();
+    for (int stops = 0; code == "148" && stops < 20; ++stops) {
+      send("'clear; fg >/dev/null; echo done=$?' Enter");
+      std::smatch match = tmux_->wait_for("done=(\\d+)");
+      ASSERT_GT(match.size(), 1u) << screen();
+      code = match[1].str();
+    }
+    EXPECT_EQ(code, "0") << "round " << round << ": " << screen();
+    EXPECT_EQ(modes(), "000") << "round " << round;
+  }
 }
 
 }  // namespace

@@ -57,11 +57,33 @@ class Tmux {
   const std::string& directory() const { return directory_; }
 
   // Runs the shell command in the pane, with the terminal modes saved before and after it.
-  void start(const std::string& program) {
+  void start(const std::string& program, int columns = 80, int rows = 25) {
     std::string script = "stty -g > " + directory_ + "/before; " + program + "; echo \\$? > " +
                          directory_ + "/rc.tmp; stty -g > " + directory_ + "/after; mv " +
                          directory_ + "/rc.tmp " + directory_ + "/rc; sleep 600";
-    run(tmux() + " new-session -d -x 80 -y 25 -s main \"sh -c '" + script + "'\"");
+    run(tmux() + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+        " -s main \"sh -c '" + script + "'\"");
+  }
+
+  // An interactive shell with job control in the pane, its prompt "$ ".
+  void start_shell() {
+    run(tmux() + " new-session -d -x 80 -y 25 -s main \"env PS1='$ ' bash --norc --noprofile -i\"");
+  }
+
+  // A window of its own running the command; returns its window id.
+  std::string start_window(const std::string& command) {
+    std::string id =
+        run(tmux() + " new-window -d -P -F '#{window_id}' -t main \"" + command + "\"");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  }
+  void kill_window(const std::string& id) { run(tmux() + " kill-window -t " + id); }
+
+  // A tmux format of the pane, such as "#{mouse_any_flag}".
+  std::string format(const std::string& text) {
+    std::string value = run(tmux() + " display-message -p -t main '" + text + "'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
   }
 
   std::string screen() { return run(tmux() + " capture-pane -p -t main"); }

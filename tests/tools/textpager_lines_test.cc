@@ -73,6 +73,38 @@ TEST_F(LineTableTest, WholeFileAndLineByLineReadAlike) {
   }
 }
 
+// Standard input's bytes read as the file with those bytes would be, by either reader, and
+// zero bytes show as blanks without cutting anything.
+TEST_F(LineTableTest, StandardInputBytesAndZeroBytesReadAsFilesDo) {
+  const std::string texts[] = {
+      "one\r\ntwo\r\nlast",
+      std::string("a\0b\r\n\0\r\nend\0", 12),
+      lines_of_size(WHOLE_FILE_LIMIT + 500, 120) + std::string("\0z\r\n", 4) +
+          std::string(400, 'w'),
+  };
+  for (const std::string& text : texts) {
+    std::string path = write(text);
+    ASSERT_EQ(read_text_file(table_, path.c_str()), 0);
+    std::vector<std::string> from_file;
+    for (int i = 0; i < table_.count; ++i) from_file.push_back(line(i));
+    ASSERT_EQ(read_text_bytes(table_, text.data(), text.size()), 0);
+    std::vector<std::string> from_bytes;
+    for (int i = 0; i < table_.count; ++i) from_bytes.push_back(line(i));
+    EXPECT_EQ(from_bytes, from_file);
+    for (const std::string& l : from_file) EXPECT_EQ(l.find('\0'), std::string::npos);
+  }
+  std::string path = write(texts[1]);
+  for (bool whole : {true, false}) {
+    ASSERT_EQ(whole ? read_text_file(table_, path.c_str()) : read_text_lines(table_, path.c_str()),
+              0);
+    ASSERT_EQ(table_.count, 3);
+    EXPECT_EQ(line(0), "a b");
+    EXPECT_EQ(line(1), " ");
+    EXPECT_EQ(line(2), "end ");
+  }
+  EXPECT_EQ(read_text_bytes(table_, "", 0), 1);
+}
+
 TEST_F(LineTableTest, SizeDecidesTheReader) {
   std::string exact = write(lines_of_size(WHOLE_FILE_LIMIT));
   ASSERT_EQ(read_text_file(table_, exact.c_str()), 0);
@@ -137,6 +169,22 @@ TEST(PagerTitle, WordsStayInTheirColumns) {
   }
   EXPECT_EQ(compose_title("x", false, false).find("PREV"), std::string::npos);
   EXPECT_EQ(compose_title("x", false, false).find("NEXT"), std::string::npos);
+}
+
+TEST(PagerTitle, SeparatorAndWidth) {
+  // A name with the usual separator gets another one; the parts stay apart.
+  std::string title = compose_title("x*y.txt", false, true);
+  ASSERT_NE(title[0], '*');
+  EXPECT_EQ(title.substr(0, 4), std::string(4, title[0]));
+  EXPECT_NE(title.find(" File: x*y.txt"), std::string::npos);
+  EXPECT_EQ(title.substr(title.size() - 4), std::string(1, title[0]) + "2" + title[0] + title[0]);
+  // On other widths the words keep their distance from the right-hand edge.
+  for (int columns : {40, 80, 132}) {
+    std::string t = compose_title("a.txt", true, true, columns);
+    EXPECT_EQ(int(t.find("EXIT")) - 4 + 2, EXIT_FIRST + title_shift(columns)) << columns;
+    EXPECT_EQ(int(t.size()) - 8, columns - 4) << columns;  // the drawn part ends as on 80
+  }
+  EXPECT_EQ(title_shift(80), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // readers, a whole-file read split in place or a line-by-line read for large files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace textpager {
@@ -32,6 +33,10 @@ void line_table_destroy(LineTable& table);
 int read_text_file(LineTable& table, const char* name);
 // 0 at the end of the file; 1 when it cannot be opened or memory runs out.
 int read_text_lines(LineTable& table, const char* name);
+
+// The same for bytes already read (standard input): read whole when they fit the whole-file
+// limit, else in line-by-line pieces. Zero bytes show as blanks in both readers.
+int read_text_bytes(LineTable& table, const char* bytes, std::size_t size);
 
 // Splits text (ended by three zero bytes) in place into the table. 0, or 1 for a line of
 // 255 characters or more.

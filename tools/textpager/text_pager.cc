@@ -1,5 +1,9 @@
 #include "tools/textpager/text_pager.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -48,13 +52,55 @@ void show_unreadable(Screen* screen, const char* name) {
 
 }  // namespace
 
-std::string compose_title(const char* name, bool show_prev, bool show_next) {
-  std::string title = std::string("**** File: ") + name;
-  title.resize(TITLE_NAME_PART, ' ');
+int title_shift(int columns) {
+  int shift = columns - TITLE_COLUMNS;
+  // Not so far left that the name part loses "**** File: ".
+  return shift < 11 - TITLE_NAME_PART ? 11 - TITLE_NAME_PART : shift;
+}
+
+std::string compose_title(const char* name, bool show_prev, bool show_next, int columns) {
+  char separator = '*';
+  for (char candidate : std::string("*|#~^!@%+=:;/,\x1f")) {  // last: a control character
+    separator = candidate;
+    if (std::strchr(name, candidate) == nullptr) break;
+  }
+  std::string title = std::string(4, separator) + " File: " + name;
+  title.resize(std::size_t(TITLE_NAME_PART + title_shift(columns)), ' ');
   title += show_prev ? " PREV " : "      ";
   title += show_next ? " NEXT " : "      ";
-  title += " EXIT    *2**";
+  title += " EXIT    ";
+  title += separator;
+  title += '2';
+  title += separator;
+  title += separator;
   return title;
+}
+
+void bind_pager_keys(Screen* screen) {
+  InputState* input = screen->input;
+  if (input == nullptr || input->key_table == nullptr) return;
+  struct Binding {
+    char key;
+    std::uint8_t code;
+  };
+  constexpr Binding bindings[] = {{'j', KEY_DOWN}, {'k', KEY_UP},   {' ', KEY_PGDN},
+                                  {'f', KEY_PGDN}, {'b', KEY_PGUP}, {'g', KEY_HOME},
+                                  {'G', KEY_END}};
+  for (const Binding& binding : bindings) {
+    auto key = static_cast<std::uint8_t>(binding.key);
+    bool bound = false;
+    for (int i = 0; i < KEY_TABLE_SLOTS && !bound; ++i) {
+      const KeySlot& slot = input->key_table[i];
+      bound = slot.length != 0 && slot.key1 == key && slot.key2 == 0;
+    }
+    for (int i = 0; i < KEY_TABLE_SLOTS && !bound; ++i) {  // a configured binding wins
+      KeySlot& slot = input->key_table[i];
+      if (slot.length != 0) continue;
+      slot = KeySlot{binding.code, 1, key, 0};
+      if (input->slots_in_use < i + 1) input->slots_in_use = static_cast<std::uint16_t>(i + 1);
+      bound = true;
+    }
+  }
 }
 
 std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse) {
@@ -62,7 +108,7 @@ std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse) {
   if (event == MOUSE_LEFT_PRESS) {
     const InputState* input = screen->input;
     if (input->mouse_row != 0) return 0;
-    int column = input->mouse_column;
+    int column = input->mouse_column - title_shift(screen->virtual_last_column + 1);
     if (column >= PREV_FIRST && column <= PREV_LAST && choice.previous_shown)
       return end_with(choice.go_back);
     if (column >= NEXT_FIRST && column <= NEXT_LAST && choice.next_shown) return CALLBACK_END;
@@ -71,14 +117,35 @@ std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse) {
   }
   int c = event >> 8;
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-  if (c == 'E') return end_with(choice.exit_chosen);
+  if (c == 'E' || c == 'Q') return end_with(choice.exit_chosen);
   if (c == 'N') return CALLBACK_END;
   if (c == 'P') return end_with(choice.go_back);
   return 0;
 }
 
+// Standard input that is a pipe or a regular file is shown when no file is named.
+static bool standard_input_is_data() {
+  struct stat status {};
+  return fstat(0, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode));
+}
+
+// All of standard input, or as much of it as the line table can show.
+static std::string read_standard_input() {
+  constexpr std::size_t enough = std::size_t(LINE_PIECE) * MAX_LINES + 2;
+  std::string bytes;
+  char buffer[1 << 14];
+  while (bytes.size() < enough) {
+    ssize_t count = read(0, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    bytes.append(buffer, std::size_t(count));
+  }
+  return bytes;
+}
+
 int run_textpager(int argc, char** argv) {
-  if (argc < 2) {
+  const bool from_input = argc < 2 && standard_input_is_data();
+  if (argc < 2 && !from_input) {
     std::fputs(USAGE_TEXT, stderr);
     return 0;
   }
@@ -87,10 +154,19 @@ int run_textpager(int argc, char** argv) {
     std::fputs(NO_MEMORY_TEXT, stderr);
     return 1;
   }
-  char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+  std::string input_bytes;
+  char input_name[] = "(standard input)";
+  char* input_list[] = {argv[0], input_name, nullptr};
+  char** files = input_list;
+  if (from_input) {
+    input_bytes = read_standard_input();
+  } else {
+    files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+  }
 
   Screen* screen = nullptr;
   screen_open(&screen, nullptr, 0);  // a failure ends the program with the run time's text
+  bind_pager_keys(screen);
   // Slot 0 (the program's own path) is emptied to mark the start of the list; it is put
   // back at the end so that the list still owns its copy.
   char* program_path = files[0];
@@ -111,14 +187,17 @@ int run_textpager(int argc, char** argv) {
   choice = Choice{};
   for (int slot = 1; slot >= 1 && files[slot] != nullptr;) {
     const char* name = files[slot];
-    if (read_text_file(lines, name) != 0) {
+    int unread = from_input ? read_text_bytes(lines, input_bytes.data(), input_bytes.size())
+                            : read_text_file(lines, name);
+    if (unread != 0) {
       show_unreadable(screen, name);
       ++slot;
       continue;
     }
     choice.previous_shown = files[slot - 1] != nullptr;
     choice.next_shown = files[slot + 1] != nullptr;
-    std::string title = compose_title(name, choice.previous_shown, choice.next_shown);
+    std::string title = compose_title(name, choice.previous_shown, choice.next_shown,
+                                      screen->virtual_last_column + 1);
     xa.presence = 1u << XA_BD_ATTRIBUTE;
     xa.items[XA_BD_ATTRIBUTE] = title.data();
     window.width = static_cast<std::uint8_t>(screen->virtual_last_column - 1);

@@ -12,14 +12,26 @@ namespace textpager {
 constexpr const char* USAGE_TEXT = "\nusage: textpager filename [filename ... ]\n";
 constexpr const char* NO_MEMORY_TEXT = "\ntextpager: not enough memory\n";
 
-// Screen columns of the three words in the top border.
+// Screen columns of the three words in the top border of an 80-column screen; on other
+// widths they keep their distance from the right-hand edge.
 constexpr int PREV_FIRST = 58, PREV_LAST = 61;
 constexpr int NEXT_FIRST = 64, NEXT_LAST = 67;
 constexpr int EXIT_FIRST = 70, EXIT_LAST = 73;
 constexpr int TITLE_NAME_PART = 59;  // "**** File: " and the name, cut or padded
+constexpr int TITLE_COLUMNS = 80;
+constexpr int WORD_LENGTH = 4;
 
-// The window's BD attribute text for a file; PREV and NEXT shown or replaced by spaces.
-std::string compose_title(const char* name, bool show_prev, bool show_next);
+// How far the words move on a screen of this many columns (0 on 80 columns).
+int title_shift(int columns);
+
+// The window's BD attribute text for a file; PREV and NEXT shown or replaced by spaces. The
+// separator of its parts is one the name does not contain.
+std::string compose_title(const char* name, bool show_prev, bool show_next,
+                          int columns = TITLE_COLUMNS);
+
+// Binds the pager's own keys in the screen's key table: j and k down and up, Space and f
+// page down, b page up, g and G first and last.
+void bind_pager_keys(vantrel::Screen* screen);
 
 // The browse callback: 2 when the browse of the current file is to end, else 0.
 std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse);

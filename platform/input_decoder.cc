@@ -1,0 +1,533 @@
+#include "platform/input_decoder.h"
+
+#include <cstring>
+
+#include "platform/code_page.h"
+#include "platform/mouse.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::uint16_t ESC_WORD = 0x011B;
+constexpr std::uint16_t KEYPAD_ENTER = 0xE00D;
+constexpr std::uint16_t SHIFT_TAB = 0x0F00;
+constexpr int LONGEST_SEQUENCE = 64;  // a CSI longer than this is taken as garbage
+constexpr int LARGEST_PARAMETER = 9999;
+
+// Scan codes of the letters A to Z.
+constexpr std::uint8_t letter_scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The keys that come with a modifier: plain, Ctrl and Alt words (Shift gives the plain one).
+enum EditKey { UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE, NO_KEY };
+constexpr std::uint16_t edit_words[10][3] = {
+    {0x48E0, 0x8DE0, 0x9800}, {0x50E0, 0x91E0, 0xA000}, {0x4BE0, 0x73E0, 0x9B00},
+    {0x4DE0, 0x74E0, 0x9D00}, {0x47E0, 0x77E0, 0x9700}, {0x4FE0, 0x75E0, 0x9F00},
+    {0x49E0, 0x84E0, 0x9900}, {0x51E0, 0x76E0, 0xA100}, {0x52E0, 0x92E0, 0xA200},
+    {0x53E0, 0x93E0, 0xA300},
+};
+
+// Modifier parameter of a CSI or SS3 key: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
+
+bool valid_modifier(int parameter) {
+  return parameter >= 1 && parameter <= 16;
+}
+
+std::uint16_t edit_word(EditKey key, int parameter) {
+  int bits = parameter - 1;
+  if (bits & (MOD_ALT | MOD_META)) return edit_words[key][2];
+  if (bits & MOD_CTRL) return edit_words[key][1];
+  return edit_words[key][0];
+}
+
+// Function key 1 to 12 with a modifier parameter.
+std::uint16_t function_word(int number, int parameter) {
+  int bits = parameter - 1;
+  int group = (bits & (MOD_ALT | MOD_META)) ? 3
+              : (bits & MOD_CTRL)           ? 2
+              : (bits & MOD_SHIFT)          ? 1
+                                            : 0;
+  constexpr std::uint8_t first_ten[4] = {0x3B, 0x54, 0x5E, 0x68};
+  constexpr std::uint8_t last_two[4] = {0x85, 0x87, 0x89, 0x8B};
+  int scan = number <= 10 ? first_ten[group] + number - 1 : last_two[group] + number - 11;
+  return static_cast<std::uint16_t>(scan << 8);
+}
+
+// CSI n ~ codes: 0 none, 1-10 EditKey + 1, 101-112 function keys.
+int tilde_code(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return HOME + 1;
+    case 2:
+      return INSERT + 1;
+    case 3:
+      return DELETE + 1;
+    case 4:
+    case 8:
+      return END + 1;
+    case 5:
+      return PAGE_UP + 1;
+    case 6:
+      return PAGE_DOWN + 1;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return 100 + n - 10;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return 100 + n - 11;
+    case 23:
+    case 24:
+      return 100 + n - 12;
+    default:
+      return 0;
+  }
+}
+
+// Final letters shared by CSI and SS3 cursor keys.
+EditKey letter_key(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return UP;
+    case 'B':
+      return DOWN;
+    case 'C':
+      return RIGHT;
+    case 'D':
+      return LEFT;
+    case 'H':
+      return HOME;
+    case 'F':
+      return END;
+    default:
+      return NO_KEY;
+  }
+}
+
+// Alt + a key that is not a letter: the enhanced keyboard's word (US layout, shifted
+// symbols as their key), 0 when it has none.
+std::uint16_t alt_word(unsigned char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(letter_scans[c - 'A'] << 8);
+  constexpr char shifted_digits[] = ")!@#$%^&*(";
+  if (const char* at = c != 0 ? std::strchr(shifted_digits, c) : nullptr)
+    c = static_cast<unsigned char>('0' + (at - shifted_digits));
+  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + c - '1') << 8);
+  switch (c) {
+    case '0':
+      return 0x8100;
+    case '-':
+    case '_':
+      return 0x8200;
+    case '=':
+    case '+':
+      return 0x8300;
+    case '[':
+    case '{':
+      return 0x1A00;
+    case ']':
+    case '}':
+      return 0x1B00;
+    case ';':
+    case ':':
+      return 0x2700;
+    case '\'':
+    case '"':
+      return 0x2800;
+    case '`':
+    case '~':
+      return 0x2900;
+    case '\\':
+    case '|':
+      return 0x2B00;
+    case ',':
+    case '<':
+      return 0x3300;
+    case '.':
+    case '>':
+      return 0x3400;
+    case '/':
+    case '?':
+      return 0x3500;
+    case 0x0D:
+      return 0x1C00;
+    case 0x08:
+    case 0x7F:
+      return 0x0E00;
+    case 0x09:
+      return 0xA500;
+    default:
+      return 0;
+  }
+}
+
+// Keypad keys in application mode (SS3 and a letter): their characters.
+std::uint16_t keypad_word(unsigned char c) {
+  if (c >= 'p' && c <= 'y') return static_cast<std::uint16_t>('0' + c - 'p');
+  switch (c) {
+    case 'M':
+      return KEYPAD_ENTER;
+    case 'j':
+      return '*';
+    case 'k':
+      return '+';
+    case 'l':
+      return ',';
+    case 'm':
+      return '-';
+    case 'n':
+      return '.';
+    case 'o':
+      return '/';
+    case 'X':
+      return '=';
+    default:
+      return 0;
+  }
+}
+
+std::uint16_t control_word(unsigned char c) {
+  switch (c) {
+    case 0x00:
+      return 0x0300;  // Ctrl+@
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x1B:
+      return ESC_WORD;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    default:
+      return static_cast<std::uint16_t>(letter_scans[c - 1] << 8 | c);
+  }
+}
+
+void set_key(InputEvent* event, std::uint16_t word, int length) {
+  *event = InputEvent{InputEventKind::KEY, word, 0, 0, 0, length};
+}
+
+void set_discarded(InputEvent* event, int length) {
+  *event = InputEvent{InputEventKind::DISCARDED, 0, 0, 0, 0, length};
+}
+
+}  // namespace
+
+long escape_delay_ms(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return DEFAULT_ESCAPE_DELAY_MS;
+  long value = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return DEFAULT_ESCAPE_DELAY_MS;
+    value = value * 10 + (*p - '0');
+    if (value > 60000) return 60000;
+  }
+  return value;
+}
+
+void InputDecoder::set_key_strings(const KeyString* strings, int count) {
+  string_count_ = 0;
+  for (int i = 0; i < count && string_count_ < MAX_KEY_STRINGS; ++i) {
+    const char* bytes = strings[i].bytes;
+    if (bytes == nullptr || bytes[0] != '\033') continue;
+    std::size_t length = std::strlen(bytes);
+    if (length < 2 || length > MAX_KEY_STRING) continue;
+    bool known = false;
+    for (int j = 0; j < string_count_ && !known; ++j)
+      known = std::strcmp(strings_[j].bytes, bytes) == 0;
+    if (known) continue;
+    Stored& stored = strings_[string_count_++];
+    std::memcpy(stored.bytes, bytes, length + 1);
+    stored.length = static_cast<std::uint8_t>(length);
+    stored.word = strings[i].word;
+  }
+}
+
+void InputDecoder::reset() {
+  length_ = 0;
+  buttons_ = 0;
+}
+
+int InputDecoder::feed(const char* bytes, int count) {
+  if (count > room()) count = room();
+  if (count <= 0) return 0;
+  std::memcpy(buffer_ + length_, bytes, static_cast<std::size_t>(count));
+  length_ += count;
+  return count;
+}
+
+void InputDecoder::consume(int count) {
+  std::memmove(buffer_, buffer_ + count, static_cast<std::size_t>(length_ - count));
+  length_ -= count;
+}
+
+bool InputDecoder::next(bool timed_out, InputEvent* event) {
+  if (length_ == 0) return false;
+  Result result =
+      buffer_[0] == 0x1B ? decode_escape(timed_out, event) : decode_plain(timed_out, event);
+  if (result != DONE) return false;
+  consume(event->length);
+  return true;
+}
+
+InputDecoder::Result InputDecoder::match_key_string(bool timed_out, InputEvent* event) {
+  int matched = 0;
+  std::uint16_t word = 0;
+  bool prefix = false;
+  for (int i = 0; i < string_count_; ++i) {
+    const Stored& s = strings_[i];
+    if (length_ >= s.length) {
+      if (s.length > matched && std::memcmp(buffer_, s.bytes, s.length) == 0) {
+        matched = s.length;
+        word = s.word;
+      }
+    } else if (std::memcmp(buffer_, s.bytes, static_cast<std::size_t>(length_)) == 0) {
+      prefix = true;
+    }
+  }
+  if (prefix && !timed_out) return NEED_MORE;
+  if (matched == 0) return NO_MATCH;
+  set_key(event, word, matched);
+  return DONE;
+}
+
+InputDecoder::Result InputDecoder::decode_escape(bool timed_out, InputEvent* event) {
+  if (length_ == 1) {
+    if (!timed_out) return NEED_MORE;
+    set_key(event, ESC_WORD, 1);
+    return DONE;
+  }
+  // A mouse report is never one of the description's key strings.
+  bool mouse = buffer_[1] == '[' && length_ >= 3 && (buffer_[2] == '<' || buffer_[2] == 'M');
+  if (!mouse) {
+    Result result = match_key_string(timed_out, event);
+    if (result != NO_MATCH) return result;
+  }
+  if (buffer_[1] == '[') return decode_csi(timed_out, event);
+  if (buffer_[1] == 'O') return decode_ss3(timed_out, event);
+  return decode_alt(event);
+}
+
+InputDecoder::Result InputDecoder::decode_alt(InputEvent* event) {
+  unsigned char c = buffer_[1];
+  if (c == 0x1B) {  // Esc Esc: the first is a key of its own
+    set_key(event, ESC_WORD, 1);
+    return DONE;
+  }
+  std::uint16_t word = alt_word(c);
+  if (word == 0) {
+    set_discarded(event, 2);
+  } else {
+    set_key(event, word, 2);
+  }
+  return DONE;
+}
+
+InputDecoder::Result InputDecoder::decode_csi(bool timed_out, InputEvent* event) {
+  if (length_ >= 3 && buffer_[2] == 'M') return decode_classic_mouse(timed_out, event);
+  int end = 2;
+  while (end < length_ && buffer_[end] >= 0x30 && buffer_[end] <= 0x3F) ++end;
+  int parameters_end = end;
+  while (end < length_ && buffer_[end] >= 0x20 && buffer_[end] <= 0x2F) ++end;
+  if (end == length_) {
+    if (length_ >= LONGEST_SEQUENCE) {
+      set_discarded(event, length_);
+      return DONE;
+    }
+    if (!timed_out) return NEED_MORE;
+    if (length_ == 2) {
+      set_key(event, alt_word('['), 2);
+    } else {
+      set_discarded(event, length_);
+    }
+    return DONE;
+  }
+  unsigned char final_byte = buffer_[end];
+  if (final_byte < 0x40 || final_byte > 0x7E) {  // broken off: drop what came before
+    set_discarded(event, end);
+    return DONE;
+  }
+  int length = end + 1;
+  set_discarded(event, length);
+  if (parameters_end != end) return DONE;  // intermediate bytes: nothing of ours
+
+  // Parameters: a private marker first, then numbers separated by semicolons.
+  int start = 2;
+  unsigned char marker = 0;
+  if (start < parameters_end && buffer_[start] >= 0x3C) marker = buffer_[start++];
+  int values[4] = {0, 0, 0, 0};
+  bool given[4] = {false, false, false, false};
+  int count = start < parameters_end ? 1 : 0;
+  for (int i = start; i < parameters_end; ++i) {
+    unsigned char c = buffer_[i];
+    if (c >= '0' && c <= '9') {
+      if (count > 4) return DONE;
+      int& v = values[count - 1];
+      v = v * 10 + (c - '0');
+      if (v > LARGEST_PARAMETER) v = LARGEST_PARAMETER;
+      given[count - 1] = true;
+    } else if (c == ';') {
+      ++count;
+    } else {
+      return DONE;  // ':' or a marker in the middle
+    }
+  }
+  if (count > 4) return DONE;
+
+  if (marker == '<') {  // SGR mouse report
+    if ((final_byte != 'M' && final_byte != 'm') || count != 3 || !given[0] || !given[1] ||
+        !given[2] || values[1] < 1 || values[2] < 1)
+      return DONE;
+    int code = values[0];
+    if (code & 64) {
+      if ((code & 3) == 0) event->kind = InputEventKind::WHEEL_UP;
+      if ((code & 3) == 1) event->kind = InputEventKind::WHEEL_DOWN;
+      return DONE;
+    }
+    int button = code & 3;
+    if (button == 1) return DONE;  // middle button: not one of this system's
+    std::uint16_t bit = button == 0 ? MOUSE_LEFT : button == 2 ? MOUSE_RIGHT : 0;
+    if (!(code & 32) && bit != 0) {
+      if (final_byte == 'M')
+        buttons_ |= bit;
+      else
+        buttons_ &= static_cast<std::uint16_t>(~bit);
+    }
+    *event = InputEvent{InputEventKind::MOUSE, 0, values[1] - 1, values[2] - 1, buttons_, length};
+    return DONE;
+  }
+  if (marker != 0) return DONE;
+
+  int modifier = given[1] ? values[1] : 1;
+  if (count > 2 || !valid_modifier(modifier)) return DONE;
+  if (final_byte == '~') {
+    int code = tilde_code(values[0]);
+    if (code >= 101)
+      set_key(event, function_word(code - 100, modifier), length);
+    else if (code >= 1)
+      set_key(event, edit_word(static_cast<EditKey>(code - 1), modifier), length);
+    return DONE;
+  }
+  if (given[0] && values[0] != 1) return DONE;
+  EditKey key = letter_key(final_byte);
+  if (key != NO_KEY) {
+    set_key(event, edit_word(key, modifier), length);
+  } else if (final_byte >= 'P' && final_byte <= 'S' && count == 2) {
+    set_key(event, function_word(final_byte - 'P' + 1, modifier), length);
+  } else if (final_byte == 'Z' && count == 0) {
+    set_key(event, SHIFT_TAB, length);
+  }
+  return DONE;
+}
+
+InputDecoder::Result InputDecoder::decode_ss3(bool timed_out, InputEvent* event) {
+  if (length_ == 2) {
+    if (!timed_out) return NEED_MORE;
+    set_key(event, alt_word('O'), 2);
+    return DONE;
+  }
+  int end = 2;
+  int modifier = 0;
+  while (end < length_ && end < 6 && buffer_[end] >= '0' && buffer_[end] <= '9')
+    modifier = modifier * 10 + (buffer_[end++] - '0');
+  if (end == length_) {
+    if (!timed_out) return NEED_MORE;
+    set_discarded(event, length_);
+    return DONE;
+  }
+  if (end == 2) modifier = 1;
+  unsigned char final_byte = buffer_[end];
+  if (final_byte < 0x40 || final_byte > 0x7E) {
+    set_discarded(event, end);
+    return DONE;
+  }
+  int length = end + 1;
+  set_discarded(event, length);
+  if (!valid_modifier(modifier)) return DONE;
+  EditKey key = letter_key(final_byte);
+  if (key != NO_KEY) {
+    set_key(event, edit_word(key, modifier), length);
+  } else if (final_byte >= 'P' && final_byte <= 'S') {
+    set_key(event, function_word(final_byte - 'P' + 1, modifier), length);
+  } else if (std::uint16_t word = keypad_word(final_byte)) {
+    set_key(event, word, length);
+  }
+  return DONE;
+}
+
+// ESC [ M and three bytes: button + 32, column + 33, row + 33.
+InputDecoder::Result InputDecoder::decode_classic_mouse(bool timed_out, InputEvent* event) {
+  constexpr int LENGTH = 6;
+  if (length_ < LENGTH) {
+    if (!timed_out) return NEED_MORE;
+    set_discarded(event, length_);
+    return DONE;
+  }
+  set_discarded(event, LENGTH);
+  if (buffer_[3] < 32 || buffer_[4] < 33 || buffer_[5] < 33) return DONE;
+  int code = buffer_[3] - 32;
+  if (code & 64) {
+    if ((code & 3) == 0) event->kind = InputEventKind::WHEEL_UP;
+    if ((code & 3) == 1) event->kind = InputEventKind::WHEEL_DOWN;
+    return DONE;
+  }
+  int button = code & 3;
+  if (button == 1) return DONE;
+  bool motion = (code & 32) != 0;
+  if (!motion) {
+    if (button == 3)
+      buttons_ = 0;  // a release does not say which button
+    else
+      buttons_ |= button == 0 ? MOUSE_LEFT : MOUSE_RIGHT;
+  }
+  *event = InputEvent{InputEventKind::MOUSE, 0, buffer_[4] - 33, buffer_[5] - 33, buttons_, LENGTH};
+  return DONE;
+}
+
+InputDecoder::Result InputDecoder::decode_plain(bool timed_out, InputEvent* event) {
+  unsigned char first = buffer_[0];
+  if (first < 0x20 || first == 0x7F) {
+    set_key(event, control_word(first), 1);
+    return DONE;
+  }
+  if (first < 0x80 || !utf8_) {
+    set_key(event, first, 1);
+    return DONE;
+  }
+  int needed = (first & 0xE0) == 0xC0   ? 2
+               : (first & 0xF0) == 0xE0 ? 3
+               : (first & 0xF8) == 0xF0 ? 4
+                                        : 1;
+  int present = length_ < needed ? length_ : needed;
+  bool continuing = true;
+  for (int i = 1; i < present && continuing; ++i) continuing = (buffer_[i] & 0xC0) == 0x80;
+  if (continuing && present < needed && !timed_out) return NEED_MORE;
+  char32_t c = 0;
+  int used = utf8_decode(reinterpret_cast<const char*>(buffer_), present, &c);
+  int code = c == 0xFFFD ? -1 : unicode_to_cp437(c);
+  if (code > 0) {
+    set_key(event, static_cast<std::uint16_t>(code), used);
+  } else {
+    set_discarded(event, used);  // characters code page 437 lacks are dropped
+  }
+  return DONE;
+}
+
+}  // namespace vantrel
