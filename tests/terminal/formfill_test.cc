@@ -328,7 +328,9 @@ TEST(FormfillCommandLine, StatusAndMessages) {
       {"", "-l 5 MEMBER", 0, "", ""},
       {"", "--json -l 5 MEMBER.PNL", 0, "[]\n", ""},
       // No controlling terminal: the run time cannot start.
-      {"setsid -w ", "MEMBER", 2, "", "\n**** Vantrel: initialisation failed ****\n"},
+      {"setsid -w ", "MEMBER", 2, "",
+       "cannot use the terminal: there is no terminal (/dev/tty)\n\n"
+       "**** Vantrel: initialisation failed ****\n"},
   };
   char pattern[] = "/tmp/vantrel-formfill-XXXXXX";
   const std::string directory = mkdtemp(pattern);
