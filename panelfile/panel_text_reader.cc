@@ -424,8 +424,8 @@ bool close_field(Reader& r) {
       }
       if (!r.out.failed) std::memcpy(r.out.data + start + raw.offset, raw.bytes, raw.length);
     }
-  } else if (f.has_data || pending_count(f.data_raw) > 0) {
-    return fail(r, f.data_line, "data without stored text");
+  } else if (pending_count(f.data_raw) > 0) {
+    return fail(r, pending_at(f.data_raw, 0).line, "raw data without stored text");
   }
   if (f.group_count > 0 && !f.groups.failed) {
     f.groups.data[f.last_group + xa::TAG] = xa::TAG_LAST;
@@ -568,6 +568,9 @@ bool raw_statement(Reader& r, Line& l) {
     if (!r.trailing.failed) std::memcpy(r.trailing.data + offset, bytes, length);
     return true;
   }
+  bool field_place =
+      word_is(place, size, "field") || word_is(place, size, "data") || word_is(place, size, "xa");
+  if (!field_place) return fail(r, r.line, "raw needs header, title, trailing, field, data or xa");
   if (!r.f.open) return fail(r, r.line, "raw %.*s outside a field", static_cast<int>(size), place);
   if (word_is(place, size, "field")) {
     return read_raw(r, l, offset, bytes, length) &&
@@ -585,7 +588,7 @@ bool raw_statement(Reader& r, Line& l) {
     add_pending(r.f.group.raw, offset, r.line, bytes, length);
     return true;
   }
-  return fail(r, r.line, "raw needs header, title, trailing, field, data or xa");
+  return true;
 }
 
 bool statement(Reader& r, Line& l) {
@@ -643,7 +646,15 @@ bool statement(Reader& r, Line& l) {
     return end_of_statement(r, l);
   }
   if (word_is(word, size, "raw")) return raw_statement(r, l);
-  if (!r.f.open) return fail(r, r.line, "%.*s outside a field", static_cast<int>(size), word);
+  if (!r.f.open) {
+    static const char* const field_words[] = {
+        "fill", "level",    "flags",     "highlight", "types", "size",         "marker",
+        "mask", "sequence", "extension", "data",      "xa",    "continuations"};
+    for (const char* known : field_words)
+      if (word_is(word, size, known))
+        return fail(r, r.line, "%.*s outside a field", static_cast<int>(size), word);
+    return fail(r, r.line, "unknown statement %.*s", static_cast<int>(size), word);
+  }
   return field_statement(r, l, word, size);
 }
 
@@ -735,11 +746,15 @@ int panel_text_read(const char* text, std::size_t length, const char* default_na
   }
   release(r);
   if (no_memory) {
+    text_buffer_clear(out);
     error = PanelTextError{};
     std::snprintf(error.message, sizeof error.message, "out of memory");
     return PANEL_TEXT_NO_MEMORY;
   }
-  if (!ok) return PANEL_TEXT_BAD;
+  if (!ok) {
+    text_buffer_clear(out);  // nothing of a text with a mistake is kept
+    return PANEL_TEXT_BAD;
+  }
   return PANEL_TEXT_OK;
 }
 

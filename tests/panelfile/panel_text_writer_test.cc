@@ -48,7 +48,8 @@ void expect_round_trip(const Bytes& bytes, const std::string& what) {
   TextBuffer out;
   PanelTextError error;
   ASSERT_EQ(panel_text_read(text.data(), text.size(), "OTHER", out, error), PANEL_TEXT_OK)
-      << what << ": line " << error.line << ": " << error.message << "\n" << text;
+      << what << ": line " << error.line << ": " << error.message << "\n"
+      << text;
   EXPECT_EQ(Bytes(out.data, out.data + out.size), bytes) << what << "\n" << text;
   text_buffer_release(out);
 }
@@ -82,11 +83,15 @@ TEST(PanelTextWriter, KeepsEveryByteTheLoaderIgnores) {
       {"size bytes under marker 0",
        [](Bytes& b) { b[192 + 14] = b[192 + 15] = 0, b[192 + 12] = 200, b[192 + 13] = 3; }},
       {"odd marker", [](Bytes& b) { b[192 + 14] = 1, b[192 + 15] = 0; }},
-      {"name in lower case with a NUL", [](Bytes& b) { std::memcpy(b.data() + 24, "ab\0d   e", 8); }},
+      {"name in lower case with a NUL",
+       [](Bytes& b) { std::memcpy(b.data() + 24, "ab\0d   e", 8); }},
       {"total above the sum", [](Bytes& b) { b[6] = 200; }},
       {"entry total wrong", [](Bytes& b) { b[8] = 3; }},
       {"count below the fields", [](Bytes& b) { b[2] = 1; }},
-      {"a partial record after the panel", [](Bytes& b) { b.insert(b.end(), {1, 2, 0, 0, 5}); }},
+      {"a partial record after the panel",
+       [](Bytes& b) {
+         b.insert(b.end(), {1, 2, 0, 0, 5});
+       }},
       {"records after the panel",
        [](Bytes& b) { b.insert(b.end(), 64, 0), b[b.size() - 40] = 0xFE; }},
       {"every flag", [](Bytes& b) { b[192 + 6] = 0xFF, b[192 + 7] = 0x7D; }},
@@ -122,13 +127,14 @@ TEST(PanelTextWriter, RoundTripsUnusualLayouts) {
       {"xa texts of 28 and 60 bytes fill their records",
        "field 0 0 1 1\n  xa 3 \"" + std::string(28, 'a') + "\"\n  xa 3 \"" + std::string(60, 'b') +
            "\"\n"},
-      {"more continuations than the text needs", "field 0 0 1 1\n  xa 1 \"ab\"\n  continuations 3\n"},
+      {"more continuations than the text needs",
+       "field 0 0 1 1\n  xa 1 \"ab\"\n  continuations 3\n"},
       {"an empty xa text", "field 0 0 1 1\n  xa 15 \"\"\n"},
       {"stored text of size 0", "field 0 0 0 0\n  data \"\"\n"},
       {"data of 33 bytes", "field 0 0 33 1\n  data \"x\"\n"},
       {"a fill that ends the data", "field 0 0 6 1\n  fill _\n  data \"a_b___\"\n"},
-      {"a title of 31 bytes with a quote and controls", "title \"\\\"\\x01\\t" +
-                                                            std::string(28, '.') + "\"\n"},
+      {"a title of 31 bytes with a quote and controls",
+       "title \"\\\"\\x01\\t" + std::string(28, '.') + "\"\n"},
       {"header words", "header 0xFFFF 1\n"},
       {"the most fields the tools load, and one more",
        [] {
