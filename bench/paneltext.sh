@@ -2,12 +2,14 @@
 # paneltext over generated panel files of 1 to 20 KB, both directions, against cat of the
 # same bytes in the same run, warm cache: printing each panel as text against cat copying
 # each panel file, and building each panel file from its text (safe writer: temporary
-# file, sync, rename) against cat copying each text. One process per file on both sides.
-# Prints the times and the ratios (target: at most 3).
-#   bash bench/paneltext.sh [COUNT]      (default 20000)
+# file, sync, backup, rename) against cat copying each text. One process per file on both
+# sides; the panels are kept 1,000 to a directory. Prints the times and the ratios
+# (target: at most 3).
+#   bash bench/paneltext.sh [COUNT [TRIES]]      (default 20000 panels, best of 1 try)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-20000}
+tries=${2:-1}
 cd "$top"
 build=${VANTREL_BENCH_BUILD:-$top/build/bench}
 if [ -z "${VANTREL_BENCH_BUILD:-}" ]; then
@@ -16,41 +18,56 @@ fi
 paneltext=$build/tools/paneltext/paneltext
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/panels" "$work/texts" "$work/copies"
-"$build/bench/generate_panels" "$work/panels" "$count"
-# Upper-case names, as the system builds them, so that no lookup falls back to matching
-# names without regard to case.
-python3 - "$work/panels" <<'PY'
+mkdir "$work/generated"
+"$build/bench/generate_panels" "$work/generated" "$count"
+# Upper-case names, as the system builds them, 1,000 to a directory (D00, D01, ...), each
+# with a directory of texts and one of copies.
+python3 - "$work" <<'PY'
 import os, sys
-d = sys.argv[1]
-for name in os.listdir(d):
-    os.rename(os.path.join(d, name), os.path.join(d, name.upper()))
+work = sys.argv[1]
+names = sorted(os.listdir(os.path.join(work, 'generated')))
+for i, name in enumerate(names):
+    d = os.path.join(work, 'D%02d' % (i // 1000))
+    if not os.path.isdir(d):
+        for sub in ('', 'TEXTS', 'COPIES'):
+            os.makedirs(os.path.join(d, sub), exist_ok=True)
+    os.rename(os.path.join(work, 'generated', name), os.path.join(d, name.upper()))
 PY
-names=$(cd "$work/panels" && ls | sed 's/\.PNL$//')
+rmdir "$work/generated"
 export LC_ALL=C
 
 . "$top/bench/timing.sh"
-cd "$work/panels"
-print_cat() { for n in $names; do cat "$n.PNL" >"../copies/$n.PNL"; done; }
-print_tool() { for n in $names; do "$paneltext" "$n" >"../texts/$n.txt"; done; }
-build_cat() { for n in $names; do cat "../texts/$n.txt" >"../copies/$n.txt"; done; }
-build_tool() { for n in $names; do "$paneltext" -b "../texts/$n.txt" "$n"; done; }
+cd "$work"
+each() {  # each COMMAND: runs COMMAND NAME in every directory for each of its panels
+  local dir n
+  for dir in D*; do
+    (cd "$dir" && for n in *.PNL; do "$1" "${n%.PNL}"; done)
+  done
+}
+print_cat() { cat "$1.PNL" >"COPIES/$1.PNL"; }
+print_tool() { "$paneltext" "$1" >"TEXTS/$1.txt"; }
+build_cat() { cat "TEXTS/$1.txt" >"COPIES/$1.txt"; }
+build_cat_sync() { cat "TEXTS/$1.txt" >"COPIES/$1.txt" && sync "COPIES/$1.txt"; }
+build_tool() { "$paneltext" -b "TEXTS/$1.txt" "$1"; }
 
-print_tool  # the texts for the build side, and a warm cache
-t_print_cat=$(best_time 3 print_cat)
-t_print=$(best_time 3 print_tool)
-t_build_cat=$(best_time 3 build_cat)
-t_build=$(best_time 3 build_tool)
+each print_tool  # the texts for the build side, and a warm cache
+t_print_cat=$(best_time "$tries" "each print_cat")
+t_print=$(best_time "$tries" "each print_tool")
+t_build_cat=$(best_time "$tries" "each build_cat")
+t_build=$(best_time "$tries" "each build_tool")
+t_build_sync=$(best_time "$tries" "each build_cat_sync")
 # Built from unchanged texts, every panel is the file it was (the backup holds the first).
-same=0
-for n in $names; do cmp -s "$n.PNL" "$n.PNB" && same=$((same + 1)); done
+same=$(for dir in D*; do (cd "$dir" && for n in *.PNL; do
+  cmp -s "$n" "${n%.PNL}.PNB" && echo; done); done | wc -l)
 
-panel_bytes=$(du -sb . | cut -f1)
-text_bytes=$(du -sb ../texts | cut -f1)
-printf 'panels: %d (%d bytes of panels and backups, %d bytes of text); rebuilt identical: %d\n' \
+panel_bytes=$(cat D*/*.PNL | wc -c)
+text_bytes=$(cat D*/TEXTS/* | wc -c)
+printf 'panels: %d (%d bytes; their texts %d bytes); rebuilt identical: %d\n' \
   "$count" "$panel_bytes" "$text_bytes" "$same"
 printf 'print: cat %.3f s, paneltext %.3f s, ratio %s\n' "$t_print_cat" "$t_print" \
   "$(ratio "$t_print" "$t_print_cat")"
 printf 'build: cat %.3f s, paneltext -b %.3f s, ratio %s\n' "$t_build_cat" "$t_build" \
   "$(ratio "$t_build" "$t_build_cat")"
+printf '       (cat then sync of each copy: %.3f s; the safe writer syncs every panel)\n' \
+  "$t_build_sync"
 echo "target: at most 3"
