@@ -5,10 +5,11 @@
 # file, sync, backup, rename) against cat copying each text. One process per file on both
 # sides; the panels are kept 1,000 to a directory. Prints the times and the ratios
 # (target: at most 3).
-#   bash bench/paneltext.sh [COUNT [TRIES]]      (default 20000 panels, best of 1 try)
+#   bash bench/paneltext.sh [COUNT [TRIES]]   (default 5000 panels, about a minute and a half;
+#                                             the full figure is COUNT 20000, about five)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-count=${1:-20000}
+count=${1:-5000}
 tries=${2:-1}
 cd "$top"
 build=${VANTREL_BENCH_BUILD:-$top/build/bench}
