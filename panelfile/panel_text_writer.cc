@@ -198,24 +198,39 @@ void print_field(TextBuffer& out, const std::uint8_t* bytes, const FieldLayout& 
 
 }  // namespace
 
-int panel_text_write(const std::uint8_t* bytes, std::size_t size, TextBuffer& out) {
-  text_buffer_clear(out);
-  if (size < 2 * RECORD_SIZE) return PANEL_TEXT_NOT_LOADABLE;
+bool panel_bytes_loadable(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 2 * RECORD_SIZE) return false;
   HeaderRecord head;
   decode_header(bytes, head);
   const auto file_count = static_cast<std::int16_t>(head.field_count);
-  if (file_count < 0) return PANEL_TEXT_NOT_LOADABLE;
-  if (static_cast<unsigned>(head.total_data_size) + head.field_count > 0xFFFF)
-    return PANEL_TEXT_NOT_LOADABLE;
+  if (file_count < 0) return false;
+  if (static_cast<unsigned>(head.total_data_size) + head.field_count > 0xFFFF) return false;
   const int n = file_count < PANEL_TEXT_MAX_FIELDS ? file_count : PANEL_TEXT_MAX_FIELDS;
   const unsigned text_size = static_cast<unsigned>(head.total_data_size) + head.field_count;
-  // First the loader's checks, so that nothing is printed for a panel it refuses.
+  std::size_t at = 2 * RECORD_SIZE;
+  unsigned position = 0;
+  FieldLayout layout;
+  for (int i = 0; i < n; ++i) {
+    if (!walk_field(bytes, size, at, position, text_size, layout)) return false;
+    at = layout.end;
+  }
+  return true;
+}
+
+int panel_text_write(const std::uint8_t* bytes, std::size_t size, TextBuffer& out) {
+  text_buffer_clear(out);
+  if (!panel_bytes_loadable(bytes, size)) return PANEL_TEXT_NOT_LOADABLE;
+  HeaderRecord head;
+  decode_header(bytes, head);
+  const auto file_count = static_cast<std::int16_t>(head.field_count);
+  const int n = file_count < PANEL_TEXT_MAX_FIELDS ? file_count : PANEL_TEXT_MAX_FIELDS;
+  const unsigned text_size = static_cast<unsigned>(head.total_data_size) + head.field_count;
   unsigned long total = 0, entry_total = 0;
   std::size_t end = 2 * RECORD_SIZE;
   unsigned position = 0;
   FieldLayout layout;
   for (int i = 0; i < n; ++i) {
-    if (!walk_field(bytes, size, end, position, text_size, layout)) return PANEL_TEXT_NOT_LOADABLE;
+    walk_field(bytes, size, end, position, text_size, layout);
     total += layout.size;
     if (get_u16(bytes + layout.record + field::FLAGS) & ENTRY) entry_total += layout.size;
     end = layout.end;

@@ -24,4 +24,7 @@ constexpr int PANEL_TEXT_MAX_FIELDS = 1000;
 // maximum of PANEL_TEXT_MAX_FIELDS fields) into `out` (emptied first).
 int panel_text_write(const std::uint8_t* bytes, std::size_t size, TextBuffer& out);
 
+// True when the loader would accept the bytes as a panel (as panel_text_write prints them).
+bool panel_bytes_loadable(const std::uint8_t* bytes, std::size_t size);
+
 }  // namespace vantrel

@@ -101,6 +101,10 @@ int build_panel(const char* text_name, const char* given_name) {
       std::fprintf(stderr, "paneltext: %s: %s\n", text_name, error.message);
     }
     status = FAILED;
+  } else if (!panel_bytes_loadable(bytes.data, bytes.size)) {
+    // A text can describe a damaged panel (the test fixtures do); such a file is not made.
+    std::fprintf(stderr, "paneltext: %s: the panel it describes could not be loaded\n", text_name);
+    status = FAILED;
   } else {
     int written = panel_file_write_bytes(panel_name.c_str(), bytes.data, bytes.size);
     if (written == REWRITE_BAD_NAME) {
