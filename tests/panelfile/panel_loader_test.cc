@@ -61,7 +61,7 @@ field 1 1 20 2
   xa 7 "^^^-^^^^"
   xa 4 "|1||A|Title|2||"
 field 5 5 33 1
-  data "0123456789012345678901234567890123"
+  data "012345678901234567890123456789012"
 )";
 
 class PanelLoad : public ::testing::Test {

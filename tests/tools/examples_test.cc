@@ -35,7 +35,7 @@ TEST(Examples, BuilderReproducesEveryExamplePanel) {
     std::strncpy(loaded.file_name, target.c_str(), sizeof loaded.file_name - 1);
     ASSERT_LT(target.string().size(), sizeof loaded.file_name);
     EXPECT_EQ(panel_load(loaded, FULL_FORM, nullptr), LOAD_OK) << target;
-    EXPECT_EQ(loaded.field_count, static_cast<int>(panel.fields.size()));
+    EXPECT_EQ(loaded.field_count, panel.field_count);
     panel_free(loaded, nullptr);
     ++checked;
   }

@@ -1,0 +1,141 @@
+#include "tools/paneltext/panel_text_tool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "panelfile/panel_text_file.h"
+#include "panelfile/panel_text_reader.h"
+#include "panelfile/panel_text_writer.h"
+#include "panelfile/panel_writer.h"
+#include "platform/files.h"
+
+namespace vantrel {
+namespace {
+
+constexpr int DONE = 0;
+constexpr int FAILED = 1;
+constexpr int UNREADABLE = 2;
+
+const char USAGE[] =
+    "usage: paneltext panelname\n"
+    "       paneltext -b textfile [panelname]\n"
+    "Prints the panel as text, or (-b) builds the panel file from the text; the panel name\n"
+    "is the text file's name without its extension unless given.\n";
+
+int usage_error() {
+  std::fputs(USAGE, stderr);
+  return FAILED;
+}
+
+int print_panel(const char* panel_name) {
+  TextBuffer bytes, text;
+  int read = panel_file_read_bytes(panel_name, bytes);
+  int result = read == PANEL_BYTES_READ ? panel_text_write(bytes.data, bytes.size, text)
+                                        : PANEL_TEXT_NOT_LOADABLE;
+  text_buffer_release(bytes);
+  int status = DONE;
+  if (read == PANEL_BYTES_NAME_TOO_LONG) {
+    std::fprintf(stderr, "paneltext: %s: the name is too long\n", panel_name);
+    status = UNREADABLE;
+  } else if (read == PANEL_BYTES_NO_MEMORY || result == PANEL_TEXT_OUT_OF_MEMORY) {
+    std::fputs("paneltext: out of memory\n", stderr);
+    status = FAILED;
+  } else if (result != PANEL_TEXT_WRITTEN) {
+    std::fprintf(stderr, "paneltext: %s: unable to read panel file\n", panel_name);
+    status = UNREADABLE;
+  } else if (std::fwrite(text.data, 1, text.size, stdout) != text.size ||
+             std::fflush(stdout) != 0) {
+    std::fputs("paneltext: write error\n", stderr);
+    status = FAILED;
+  }
+  text_buffer_release(text);
+  return status;
+}
+
+// Reads a whole text file through the platform's name rules; false when it cannot be read.
+bool read_text_file(const char* name, std::string& text) {
+  FileHandle file = file_open(name, FileAccess::READ);
+  if (file == NO_FILE) return false;
+  char chunk[65536];
+  long got;
+  while ((got = file_read(file, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<std::size_t>(got));
+  file_close(file);
+  return got == 0;
+}
+
+// The panel name a text file gives: its name without the extension.
+std::string panel_name_of_text(const char* text_name) {
+  std::string name = text_name;
+  std::size_t base = name.find_last_of("/\\");
+  base = base == std::string::npos ? 0 : base + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > base) name.resize(dot);
+  return name;
+}
+
+int build_panel(const char* text_name, const char* given_name) {
+  std::string text;
+  if (!read_text_file(text_name, text)) {
+    std::fprintf(stderr, "paneltext: %s: cannot read the text\n", text_name);
+    return UNREADABLE;
+  }
+  std::string panel_name = given_name != nullptr ? given_name : panel_name_of_text(text_name);
+  char header_name[PANEL_TEXT_MESSAGE_SIZE];
+  if (!panel_bytes_header_name(panel_name.c_str(), header_name, sizeof header_name)) {
+    std::fprintf(stderr, "paneltext: %s: the name is too long\n", panel_name.c_str());
+    return FAILED;
+  }
+  TextBuffer bytes;
+  PanelTextError error;
+  int result = panel_text_read(text.data(), text.size(), header_name, bytes, error);
+  int status = DONE;
+  if (result == PANEL_TEXT_NO_MEMORY) {
+    std::fputs("paneltext: out of memory\n", stderr);
+    status = FAILED;
+  } else if (result != PANEL_TEXT_OK) {
+    if (error.line > 0) {
+      std::fprintf(stderr, "paneltext: %s:%d: %s\n", text_name, error.line, error.message);
+    } else {
+      std::fprintf(stderr, "paneltext: %s: %s\n", text_name, error.message);
+    }
+    status = FAILED;
+  } else if (!panel_bytes_loadable(bytes.data, bytes.size)) {
+    // A text can describe a damaged panel (the test fixtures do); such a file is not made.
+    std::fprintf(stderr, "paneltext: %s: the panel it describes could not be loaded\n", text_name);
+    status = FAILED;
+  } else {
+    int written = panel_file_write_bytes(panel_name.c_str(), bytes.data, bytes.size);
+    if (written == REWRITE_BAD_NAME) {
+      std::fprintf(stderr, "paneltext: %s: the name is too long\n", panel_name.c_str());
+      status = FAILED;
+    } else if (written < 0) {
+      std::fprintf(stderr, "paneltext: %s: cannot write the panel file\n", panel_name.c_str());
+      status = FAILED;
+    }
+  }
+  text_buffer_release(bytes);
+  return status;
+}
+
+}  // namespace
+
+int paneltext_main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("paneltext (Vantrel for Linux) " VANTREL_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "-b") == 0) {
+    if (argc < 3 || argc > 4) return usage_error();
+    return build_panel(argv[2], argc == 4 ? argv[3] : nullptr);
+  }
+  if (argc != 2 || argv[1][0] == '-') return usage_error();
+  return print_panel(argv[1]);
+}
+
+}  // namespace vantrel
