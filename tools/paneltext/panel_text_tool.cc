@@ -9,6 +9,7 @@
 #include "panelfile/panel_text_writer.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
+#include "tools/common/standard_options.h"
 
 namespace vantrel {
 namespace {
@@ -127,7 +128,7 @@ int paneltext_main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? DONE : FAILED;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("paneltext (Vantrel for Linux) " VANTREL_VERSION "\n", stdout);
+    std::printf("%s\n", version_line("paneltext"));
     return std::fflush(stdout) == 0 ? DONE : FAILED;
   }
   if (argc >= 2 && std::strcmp(argv[1], "-b") == 0) {
