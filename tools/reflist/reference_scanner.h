@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "tools/reflist/plain_blocks.h"
 
 namespace vantrel {
 
@@ -34,37 +32,22 @@ class ReferenceScanner {
     const char* line_start = data;
     const char* end = data + size;
     const char* p = data;
-#if defined(__SSE2__)
-    // 64 bytes at a time: a block whose lines are all short and none a comment line only
-    // counts its newlines; any other block goes line by line.
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i bar = _mm_set1_epi8('|');
-    const __m128i semicolon = _mm_set1_epi8(';');
-    for (; end - p >= 64; p += 64) {
-      std::uint64_t lf = 0, comment = 0;
-      for (int k = 0; k < 4; ++k) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        lf |= bits(_mm_cmpeq_epi8(chunk, newline)) << (16 * k);
-        comment |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, bar), _mm_cmpeq_epi8(chunk, semicolon)))
-                   << (16 * k);
-      }
-      if (lf == 0) continue;
-      const char* first_nl = p + __builtin_ctzll(lf);
-      const bool quiet = first_nl - line_start < static_cast<long>(REFERENCE_PIECE_SIZE) &&
-                         *line_start != '|' && *line_start != ';' && ((lf << 1) & comment) == 0;
-      if (quiet) {
-        line_ += __builtin_popcountll(lf);
-        line_start = p + (64 - __builtin_clzll(lf));
-        continue;
-      }
-      while (lf != 0) {
-        const char* nl = p + __builtin_ctzll(lf);
+    // Whole 64-byte blocks with nothing to find only have their lines counted; a block with
+    // a comment line or the end of a long line goes line by line.
+    while (static_cast<std::size_t>(end - p) >= PLAIN_BLOCK_SIZE) {
+      const PlainRun run = take_plain_blocks(p, end, line_start);
+      line_ += run.lines;
+      line_start = run.line_start;
+      p = run.stop;
+      if (static_cast<std::size_t>(end - p) < PLAIN_BLOCK_SIZE) break;
+      const char* block_end = p + PLAIN_BLOCK_SIZE;
+      while (const char* nl = static_cast<const char*>(
+                 std::memchr(p, '\n', static_cast<std::size_t>(block_end - p)))) {
         take_line(line_start, nl, found);
-        line_start = nl + 1;
-        lf &= lf - 1;
+        line_start = p = nl + 1;
       }
+      p = block_end;
     }
-#endif
     while (const char* nl =
                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
       take_line(line_start, nl, found);
@@ -129,12 +112,6 @@ class ReferenceScanner {
   static const char* find_marker(const char* text, const char* stop, const char* marker) {
     return static_cast<const char*>(memmem(text, static_cast<std::size_t>(stop - text), marker, 4));
   }
-
-#if defined(__SSE2__)
-  static std::uint64_t bits(__m128i mask) {
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(mask));
-  }
-#endif
 
   bool secondary_;
   long line_ = 1;
