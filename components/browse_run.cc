@@ -364,7 +364,7 @@ bool leave_disabled(Run& run) {
   int low = b->header_rows;
   int high = browse_is_list(b) ? b->last : b->found - 1;
   auto enabled = [&](int i) { return !(b->item_flags[i] & ITEM_DISABLED); };
-  std::uint8_t code = b->last_event & 0xFF;
+  std::uint8_t code = static_cast<std::uint8_t>(b->last_event & 0xFF);
   bool upward =
       (b->last_event & 0xFF00) == 0 && (code == KEY_UP || code == KEY_END || code == KEY_PGUP);
   int target = -1;
@@ -651,7 +651,7 @@ int browse_run(Screen* screen, BrowseWindow* b) {
       if (answer & CALLBACK_CONSUMED) continue;
     }
     clear_messages(screen, REMOVE_MESSAGE_AND_HELP);
-    std::uint8_t low = b->last_event & 0xFF;
+    std::uint8_t low = static_cast<std::uint8_t>(b->last_event & 0xFF);
     bool is_function = (b->last_event & 0xFF00) == 0;
     if (!(is_function && (low == MOUSE_LEFT_PRESS || low == MOUSE_RELEASE))) run.have_click = false;
     if (!(is_function && (low == MOUSE_REPEAT || low == MOUSE_DRAG))) run.anchor = 0;

@@ -503,7 +503,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     }
     if (helped) return 0x11;
   }
-  const std::uint8_t code = event & 0xFF;
+  const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == KEY_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
     return ANSWER_REDRAW | ANSWER_CONSUMED;

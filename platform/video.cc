@@ -16,10 +16,10 @@ VideoHardware hardware = VideoHardware::VGA;
 std::uint8_t start_mode = MODE_TERMINAL;
 
 std::uint8_t low(std::uint16_t word) {
-  return word & 0xFF;
+  return static_cast<std::uint8_t>(word & 0xFF);
 }
 std::uint8_t high(std::uint16_t word) {
-  return word >> 8;
+  return static_cast<std::uint8_t>(word >> 8);
 }
 
 void clear_memory() {

@@ -359,7 +359,7 @@ TEST_F(PanelDisplayTest, FieldHookSlotZeroMayDrawInstead) {
   FieldRoutine hooks[4] = {draw_hook, nullptr, nullptr, nullptr};
   screen_->field_types.field_hooks = hooks;
   TestField& f = add(5, 3, 4, 1, "abcd");
-  for (std::uint16_t answer : {1, 0}) {
+  for (std::uint16_t answer : {std::uint16_t{1}, std::uint16_t{0}}) {
     hook_answer = answer;
     show_field(screen_, f.field, 0);
     EXPECT_EQ(buffer_row(3, 5, 4), answer ? "    " : "abcd");
