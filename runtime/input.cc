@@ -74,6 +74,9 @@ void restore_cursor(Screen* screen, const SavedCursor& saved) {
   }
 }
 
+// The filter input_setup installs: F8h repaints, Scroll Lock with the arrows pans.
+int builtin_event_filter(Screen* screen, std::uint16_t* code);
+
 }  // namespace
 
 int input_setup(Screen* screen) {
@@ -312,6 +315,8 @@ std::uint16_t read_function_key(Screen* screen) {
   }
 }
 
+namespace {
+
 int builtin_event_filter(Screen* screen, std::uint16_t* code) {
   if (*code == KEY_REPAINT) {
     screen_refresh(screen, REFRESH_FORCE);
@@ -323,5 +328,7 @@ int builtin_event_filter(Screen* screen, std::uint16_t* code) {
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace vantrel
