@@ -12,7 +12,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::size_t SPEC_BUFFER_SIZE = 40;
+constexpr std::size_t BD_BUFFER_SIZE = 40;
 constexpr int BORDER_CHARACTERS = 6;
 enum { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, HORIZONTAL, VERTICAL };
 
@@ -79,21 +79,21 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
 
   FieldView v = *caller;
 
-  // The border specification, split into parts (missing parts are empty).
-  const char* spec = DEFAULT_BD_ATTRIBUTE;
+  // The BD attribute, split into parts (missing parts are empty).
+  const char* bd_attribute = DEFAULT_BD_ATTRIBUTE;
   if (v.xa != nullptr && (v.xa->presence & (1u << XA_BD_ATTRIBUTE)) &&
       v.xa->items[XA_BD_ATTRIBUTE] != nullptr)
-    spec = v.xa->items[XA_BD_ATTRIBUTE];
-  char local[SPEC_BUFFER_SIZE];
+    bd_attribute = v.xa->items[XA_BD_ATTRIBUTE];
+  char local[BD_BUFFER_SIZE];
   TextSplit split{};
-  split.source = spec;
-  bool allocated = std::strlen(spec) >= SPEC_BUFFER_SIZE;
+  split.source = bd_attribute;
+  bool allocated = std::strlen(bd_attribute) >= BD_BUFFER_SIZE;
   if (!allocated) {
     split.buffer = local;
-    split.buffer_size = SPEC_BUFFER_SIZE;
+    split.buffer_size = BD_BUFFER_SIZE;
   }
   if (text_split(split) < 0) return AREA_NO_MEMORY;
-  auto release_spec = [&] {
+  auto release_bd_parts = [&] {
     if (allocated) text_split_release(split);
   };
   const char* highlight_part = text_split_part(split, 0);
@@ -138,11 +138,11 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
       !is_popup_level(v.level) && !(v.mode & DRAW_NO_SAVE)) {
     int area = find_free_save_area(screen);
     if (area < 0) {
-      release_spec();
+      release_bd_parts();
       return screen->save_areas == nullptr ? AREA_NO_MEMORY : AREA_NONE_FREE;
     }
     if (save_area(screen, area, v.level, box_column, box_row, box_width, box_height) != 0) {
-      release_spec();
+      release_bd_parts();
       return AREA_NO_MEMORY;
     }
     v.level = static_cast<std::uint16_t>(LEVEL_POPUP + area);
@@ -258,7 +258,7 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
   select_attribute(screen, 0);
   caller->mode &= static_cast<std::uint16_t>(~DRAW_RESUME);
   screen_refresh(screen, REFRESH_FIELD);
-  release_spec();
+  release_bd_parts();
   return 0;
 }
 

@@ -39,7 +39,7 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
   struct Case {
     std::uint16_t flags;
     int occurrences;
-    const char* spec;
+    const char* number;
   } allowed[] = {
       {INTEGER, 3, ".."},     // empty slot index
       {INTEGER, 3, nullptr},  // no number description
@@ -49,7 +49,7 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
   };
   for (const Case& c : allowed) {
     TestField f(5, 1, 5, c.occurrences, '_', NO_TERMINATOR | c.flags);
-    if (c.spec != nullptr) f.set_item(XA_NUMBER, c.spec);
+    if (c.number != nullptr) f.set_item(XA_NUMBER, c.number);
     v = f.view(screen());
     expect_refused(screen(), keys_default, v, {}, {KEY_PGDN, KEY_PGUP, KEY_INS});
   }
