@@ -20,11 +20,6 @@ namespace {
 constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths
 constexpr std::uint16_t KEY_BACKSLASH = 0x5C00;
 constexpr std::uint16_t KEY_SPACE = 0x2000;
-constexpr std::uint16_t KEY_HELP = 14;
-constexpr std::uint16_t KEY_F2 = KEY_F1 + 1;
-constexpr std::uint16_t KEY_F3 = KEY_F1 + 2;
-constexpr std::uint16_t KEY_F7 = KEY_F1 + 6;
-constexpr std::uint16_t KEY_F8 = KEY_F1 + 7;
 constexpr std::uint16_t FIELD_HELP_BOX = 2;
 constexpr std::uint16_t REMOVE_MESSAGE_AND_HELP = 3;
 constexpr std::uint16_t VIEW_FLAG_NO_CHOOSE_ON_MOVE = 0x0020;

@@ -6,6 +6,9 @@
 #include "components/field_help.h"
 #include "components/messages.h"
 #include "components/window_records.h"
+#include "fieldvalue/field_checks.h"
+#include "fieldvalue/key_actions.h"
+#include "fieldvalue/key_filters.h"
 #include "fieldvalue/value_text.h"
 #include "platform/memory.h"
 #include "runtime/input.h"
@@ -16,9 +19,8 @@
 namespace vantrel {
 namespace {
 
-constexpr std::uint16_t ANSWER_REDRAW = 0x10;
-constexpr std::uint16_t ANSWER_BEEP = 1;
-constexpr std::uint16_t ANSWER_CONSUMED = 2;
+// An answer of the field type tables without its 10h bit.
+constexpr std::uint16_t ANSWER_CODE = 0x0F;
 
 // The keys that end an entry run whatever the cursor position.
 bool is_leave_key(std::uint16_t code) {
@@ -29,14 +31,14 @@ bool is_leave_key(std::uint16_t code) {
     case KEY_SHIFT_TAB:
     case KEY_HOME:
     case KEY_END:
-    case KEY_F1 + 2:  // F3
+    case KEY_F3:
     case KEY_SHIFT_F3:
     case KEY_CTRL_HOME:
     case KEY_CTRL_END:
     case KEY_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case KEY_F1 + 3:  // F4, once its check has passed
+    case KEY_F4:  // once its check has passed
       return true;
     default:
       return false;
@@ -90,7 +92,7 @@ void show_span(Entry& e, int k, int from, int count) {
   set_cursor(e.s, e.v.column + from, e.v.row + k, false);
   if ((e.v.flags & ENTRY) && !(e.v.flags & SHOW_VALUE)) {
     put_repeat(e.s, static_cast<std::uint8_t>(e.v.fill), count);
-  } else if (e.type == 2) {
+  } else if (e.type == ENTRY_TYPE_SECRET) {
     put_repeat(e.s, '*', count);
   } else {
     put_text(e.s, view_line_text(e.v, k) + from, count);
@@ -205,17 +207,17 @@ void find_positions(Entry& e) {
 // check_field: true when the check lets the field be left.
 bool check_field(Entry& e) {
   const std::uint16_t answer = run_check(e.s, &e.v);
-  if (answer & ANSWER_REDRAW) place_cursor(e);
-  switch (answer & 0x0F) {
-    case 0:
+  if (answer & CHECK_RESET_HIGHLIGHT) place_cursor(e);
+  switch (answer & ANSWER_CODE) {
+    case CHECK_VALID:
       return true;
-    case 1:
-    case 3: {
+    case CHECK_CHANGED:
+    case CHECK_INVALID_CHANGED: {
       const int p = e.first;
       e.v.cursor_column = 0;
       draw_line(e);
       move_to(e, p);
-      if ((answer & 0x0F) == 1) return true;
+      if ((answer & ANSWER_CODE) == CHECK_CHANGED) return true;
       beep(e);
       return false;
     }
@@ -252,13 +254,13 @@ void type_character(Entry& e, bool insert, bool retype) {
   e.v.shown_char = e.v.key;
   if (!retype) {
     const std::uint16_t answer = run_key_filter(e.s, &e.v);
-    if ((answer & 0x0F) == 2) return;
-    if (answer & ANSWER_REDRAW) place_cursor(e);
-    if ((answer & 0x0F) == 1) {
+    if ((answer & ANSWER_CODE) == FILTER_IGNORE) return;
+    if (answer & FILTER_REDRAW) place_cursor(e);
+    if ((answer & ANSWER_CODE) == FILTER_REFUSE) {
       beep(e);
       return;
     }
-    if (answer & ~ANSWER_REDRAW) return;
+    if (answer & ~FILTER_REDRAW) return;
     if ((e.v.flags & CLEAR_ON_TYPING) && e.pos() == e.first && !insert) {
       std::memset(e.line() + e.pos(), e.v.fill, e.line_length - e.pos());
       draw_line(e);
@@ -287,7 +289,7 @@ void type_character(Entry& e, bool insert, bool retype) {
       show_span(e, e.v.cursor_row, e.v.cursor_column, e.v.width - e.v.cursor_column);
     } else {
       set_cursor(e.s, e.v.column + e.v.cursor_column, e.v.row + e.v.cursor_row, false);
-      put_char(e.s, static_cast<std::uint8_t>(e.type == 2 ? '*' : e.v.shown_char));
+      put_char(e.s, static_cast<std::uint8_t>(e.type == ENTRY_TYPE_SECRET ? '*' : e.v.shown_char));
     }
     screen_refresh(e.s, REFRESH_FIELD);
   }
@@ -461,8 +463,8 @@ void ctrl_ins(Entry& e) {
 
 void f4(Entry& e) {
   const FieldTypeTables& types = e.s->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook > 2 && types.field_hooks[3]) {
-    const std::uint16_t answer = types.field_hooks[3](e.s, &e.v);
+  if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_F4); hook != nullptr) {
+    const std::uint16_t answer = hook(e.s, &e.v);
     place_cursor(e);
     if (answer != 0) return;
     e.v.cursor_column = 0;
@@ -472,7 +474,7 @@ void f4(Entry& e) {
 }
 
 bool is_help_key(const Screen* s, std::uint16_t event) {
-  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == KEY_F1 || event == KEY_F1 + 1;
+  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == KEY_F1 || event == KEY_F2;
   return event == ('?' << 8);
 }
 
@@ -485,7 +487,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
   if (shown != 0 && event != KEY_HELP) {
     clear_messages(
         s, (e.v.mode & ENTRY_HELP_LINE) ? SHOWN_HELP_BOX : (SHOWN_HELP_LINE | SHOWN_HELP_BOX));
-    redraw = ANSWER_REDRAW;
+    redraw = ACTION_REDRAW;
   }
   if (is_help_key(s, event)) {
     int helped = 0;
@@ -493,22 +495,23 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
       helped = field_help(s, e.v, HELP_BOX);
     if (!helped) {
       const FieldTypeTables& types = s->field_types;
-      if (shown != 0 && types.field_hooks != nullptr && types.last_field_hook > 1 &&
-          types.field_hooks[2] != nullptr) {
-        types.field_hooks[2](s, &e.v);
+      const FieldRoutine hook = field_hook(types, FIELD_HOOK_HELP);
+      if (shown != 0 && hook != nullptr) {
+        hook(s, &e.v);
         helped = 1;
       } else {
         helped = field_help(s, e.v, HELP_LINE | HELP_BOX);
       }
     }
-    if (helped) return 0x11;
+    // Redraw; the low bit makes the loop beep, as for a refused key.
+    if (helped) return ACTION_REDRAW | ACTION_REFUSE;
   }
   const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == KEY_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
-    return ANSWER_REDRAW | ANSWER_CONSUMED;
+    return ACTION_REDRAW | ACTION_HANDLED;
   }
-  if (code == MOUSE_DRAG || code == MOUSE_RELEASE) return ANSWER_CONSUMED;
+  if (code == MOUSE_DRAG || code == MOUSE_RELEASE) return ACTION_HANDLED;
   if (code == MOUSE_RIGHT_PRESS || code == MOUSE_BOTH_PRESS) {
     event = KEY_ESC;
     return redraw;
@@ -518,10 +521,11 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     if (mouse_in_field(s, e.v)) {
       const int c = input->mouse_column - e.v.column, r = input->mouse_row - e.v.row;
       const int p = e.v.scroll_column + c;
-      if (e.type == 5 || e.type == 8 || !e.entry_at(p) || p >= e.end) return redraw | ANSWER_BEEP;
+      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.entry_at(p) || p >= e.end)
+        return redraw | ACTION_REFUSE;
       e.v.cursor_row = static_cast<std::int16_t>(r);
       e.v.cursor_column = static_cast<std::int16_t>(c);
-      return ANSWER_REDRAW | ANSWER_CONSUMED;
+      return ACTION_REDRAW | ACTION_HANDLED;
     }
     if (e.v.list == nullptr) {
       event = KEY_ENTER;
@@ -531,7 +535,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     int count = 0;
     while (e.v.list[count] != nullptr) ++count;
     if (k >= 1 && k <= count && (e.v.list[k - 1]->flags & ENTRY)) return redraw;
-    return redraw | ANSWER_BEEP;
+    return redraw | ACTION_REFUSE;
   }
   const FieldTypeTables& types = s->field_types;
   const int t = table_index(s, e.v.entry_type, types.last_key_action);
@@ -559,12 +563,12 @@ void key_loop(Entry& e) {
     }
     const std::uint16_t answer = key_action(e, event);
     e.v.key_code = event;
-    if (answer & ANSWER_REDRAW) place_cursor(e);
-    if ((answer & 0x0F) == ANSWER_BEEP) {
+    if (answer & ACTION_REDRAW) place_cursor(e);
+    if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
       beep(e);
       continue;
     }
-    if ((answer & 0x0F) != 0) continue;
+    if ((answer & ANSWER_CODE) != ACTION_ALLOW) continue;
     e.v.key = event >> 8;
     const std::uint16_t code = (event >> 8) != 0 ? 0 : event;
     e.v.key_code = code;
@@ -586,7 +590,7 @@ void key_loop(Entry& e) {
         e.leave = true;
         break;
       case KEY_TAB:
-      case KEY_F1 + 2:  // F3
+      case KEY_F3:
       case KEY_CTRL_HOME:
       case KEY_CTRL_END:
       case KEY_SHIFT_F3:
@@ -635,11 +639,11 @@ void key_loop(Entry& e) {
         word_right(e);
         break;
       case KEY_PGUP:
-      case KEY_F1 + 6:  // F7
+      case KEY_F7:
         page(e, -1);
         break;
       case KEY_PGDN:
-      case KEY_F1 + 7:  // F8
+      case KEY_F8:
         page(e, 1);
         break;
       case KEY_CTRL_DEL:
@@ -648,7 +652,7 @@ void key_loop(Entry& e) {
       case KEY_CTRL_INS:
         ctrl_ins(e);
         break;
-      case KEY_F1 + 3:  // F4
+      case KEY_F4:
         f4(e);
         break;
       default:
@@ -673,8 +677,8 @@ int field_entry(Screen* screen, FieldView& caller) {
   e.v = caller;
   e.type = table_index(screen, e.v.entry_type, 0x7FFF);
   const FieldTypeTables& types = screen->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook > 0 && types.field_hooks[1] &&
-      types.field_hooks[1](screen, &e.v) != 0) {
+  if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_ENTRY);
+      hook != nullptr && hook(screen, &e.v) != 0) {
     caller.key_code = 0;
     return 0;
   }
@@ -701,7 +705,7 @@ int field_entry(Screen* screen, FieldView& caller) {
   e.v.cursor_column = clamp(e.v.cursor_column, 0, e.line_length - e.v.scroll_column);
   if (e.v.cursor_column == 0 && e.first > e.v.scroll_column)
     e.v.cursor_column = static_cast<std::int16_t>(e.first - e.v.scroll_column);
-  if (mouse_in_field(screen, e.v) && e.type != 5 && e.type != 8) {
+  if (mouse_in_field(screen, e.v) && e.type != ENTRY_TYPE_CHOICE && e.type != ENTRY_TYPE_CYCLE) {
     const int c = screen->input->mouse_column - e.v.column;
     const int p = e.v.scroll_column + c;
     if (e.entry_at(p) && p < e.end) {

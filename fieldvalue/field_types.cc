@@ -51,9 +51,9 @@ int install_field_types(Screen* screen) {
     tables.key_filters[i] = DEFAULT_KEY_FILTERS[i];
     tables.key_actions[i] = DEFAULT_KEY_ACTIONS[i];
   }
-  tables.checks[0] = check_standard;
-  tables.checks[2] = check_list;
-  for (int i = 10; i <= 13; ++i) tables.checks[i] = check_date;
+  tables.checks[CHECK_TYPE_STANDARD] = check_standard;
+  tables.checks[CHECK_TYPE_LIST] = check_list;
+  for (int i = CHECK_TYPE_FIRST_DATE; i <= CHECK_TYPE_LAST_DATE; ++i) tables.checks[i] = check_date;
   tables.pointer_items[0] = item_at_pointer;
   for (int i = 0; i < FIELD_HOOK_SLOTS; ++i) tables.field_hooks[i] = hook_default;
 

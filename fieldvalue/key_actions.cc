@@ -9,8 +9,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::uint16_t KEY_NONE = 0;
-constexpr std::uint16_t KEY_F4 = KEY_F1 + 3;
-constexpr std::uint16_t KEY_F5 = KEY_F1 + 4;
 
 std::uint16_t refuse_if(bool refused) {
   return refused ? ACTION_REFUSE : ACTION_ALLOW;

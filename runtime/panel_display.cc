@@ -73,8 +73,8 @@ void draw_shadow(Screen* screen, const FieldView& v, std::uint8_t attribute) {
 
 std::uint16_t draw_field(Screen* screen, FieldView* caller) {
   const FieldTypeTables& types = screen->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook >= 0 &&
-      types.field_hooks[0] != nullptr && types.field_hooks[0](screen, caller) != 0)
+  if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_DRAW);
+      hook != nullptr && hook(screen, caller) != 0)
     return 0;
 
   FieldView v = *caller;
@@ -116,8 +116,8 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
   const char* x = std::strchr(characters_part, 'X');
   std::size_t characters_length =
       x != nullptr ? static_cast<std::size_t>(x - characters_part) : std::strlen(characters_part);
-  const bool shadow =
-      x != nullptr && (screen->terminal_state == TERMINAL_READY || screen->terminal_state == 12);
+  const bool shadow = x != nullptr && (screen->terminal_state == TERMINAL_READY ||
+                                       screen->terminal_state == TERMINAL_READY_OTHER);
   const int shadow_size = shadow ? 1 : 0;
   if (v.cursor_row > 0 || v.column == 0 || v.row == 0 ||
       v.column + v.width + 2 * shadow_size > screen->virtual_last_column ||
