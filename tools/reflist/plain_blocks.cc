@@ -14,19 +14,37 @@ constexpr long PIECE = 255;
 
 #if VANTREL_X86_BLOCKS
 
-// Decides one block from the masks of its LFs and of its '|' and ';' bytes; false when
-// the block needs a line by line look. Counts the lines of a plain block.
+// The state carried from block to block: where the current line starts, whether that is
+// the start of the next block, the lines counted.
+struct BlockState {
+  const char* line_start;
+  std::uint64_t starts_block;  // 1 when the last block ended with a LF
+  long lines;
+};
+
+// Takes one block given the masks of its LFs and of its '|' and ';' bytes; false when the
+// block needs a line by line look. Branch-free but for that answer: a block without LF
+// counts nothing and keeps the line start.
 __attribute__((always_inline)) inline bool take_block(const char* p, std::uint64_t lf,
-                                                      std::uint64_t comment,
-                                                      const char*& line_start, long& lines) {
-  if (lf == 0) return true;
-  const char* first_nl = p + __builtin_ctzll(lf);
-  if (first_nl - line_start >= PIECE || *line_start == '|' || *line_start == ';' ||
-      ((lf << 1) & comment) != 0)
-    return false;
-  lines += __builtin_popcountll(lf);
-  line_start = p + (64 - __builtin_clzll(lf));
+                                                      std::uint64_t comment, BlockState& state) {
+  // The first LF (or the block's last byte when there is none, which only matters when the
+  // line is long already).
+  const char* first_nl = p + __builtin_ctzll(lf | 1ull << 63);
+  const bool comment_start = (((lf << 1) | state.starts_block) & comment) != 0;
+  if (comment_start || first_nl - state.line_start >= PIECE) return false;
+  state.lines += __builtin_popcountll(lf);
+  const char* next_start = p + (64 - __builtin_clzll(lf | 1));
+  state.line_start = lf != 0 ? next_start : state.line_start;
+  state.starts_block = lf >> 63;
   return true;
+}
+
+// The state at p, or false when the line p is in began with '|' or ';' before p: that
+// line's end needs a line by line look.
+__attribute__((always_inline)) inline bool start_state(const char* p, const char* line_start,
+                                                       BlockState& state) {
+  state = {line_start, line_start == p ? 1u : 0u, 0};
+  return line_start == p || (*line_start != '|' && *line_start != ';');
 }
 
 std::uint64_t mask16(__m128i m) {
@@ -39,7 +57,8 @@ __attribute__((always_inline)) inline PlainRun sse2_blocks(const char* p, const 
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i bar = _mm_set1_epi8('|');
   const __m128i semicolon = _mm_set1_epi8(';');
-  long lines = 0;
+  BlockState state;
+  if (!start_state(p, line_start, state)) return {p, line_start, 0};
   for (; end - p >= 64; p += 64) {
     std::uint64_t lf = 0, comment = 0;
     for (int k = 0; k < 4; ++k) {
@@ -48,9 +67,9 @@ __attribute__((always_inline)) inline PlainRun sse2_blocks(const char* p, const 
       comment |= mask16(_mm_or_si128(_mm_cmpeq_epi8(chunk, bar), _mm_cmpeq_epi8(chunk, semicolon)))
                  << (16 * k);
     }
-    if (!take_block(p, lf, comment, line_start, lines)) break;
+    if (!take_block(p, lf, comment, state)) break;
   }
-  return {p, line_start, lines};
+  return {p, state.line_start, state.lines};
 }
 
 PlainRun blocks_sse2(const char* p, const char* end, const char* line_start) {
@@ -73,7 +92,8 @@ __attribute__((target("avx2,popcnt"))) PlainRun blocks_avx2(const char* p, const
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i bar = _mm256_set1_epi8('|');
   const __m256i semicolon = _mm256_set1_epi8(';');
-  long lines = 0;
+  BlockState state;
+  if (!start_state(p, line_start, state)) return {p, line_start, 0};
   for (; end - p >= 64; p += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -83,9 +103,9 @@ __attribute__((target("avx2,popcnt"))) PlainRun blocks_avx2(const char* p, const
         mask32(_mm256_or_si256(_mm256_cmpeq_epi8(low, bar), _mm256_cmpeq_epi8(low, semicolon))) |
         mask32(_mm256_or_si256(_mm256_cmpeq_epi8(high, bar), _mm256_cmpeq_epi8(high, semicolon)))
             << 32;
-    if (!take_block(p, lf, comment, line_start, lines)) break;
+    if (!take_block(p, lf, comment, state)) break;
   }
-  return {p, line_start, lines};
+  return {p, state.line_start, state.lines};
 }
 
 using BlockTaker = PlainRun (*)(const char*, const char*, const char*);
