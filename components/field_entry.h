@@ -8,6 +8,7 @@
 
 #include "panelfile/panel.h"
 #include "runtime/field_view.h"
+#include "runtime/function_codes.h"
 #include "runtime/screen_record.h"
 
 namespace vantrel {
