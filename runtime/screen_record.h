@@ -33,7 +33,7 @@ constexpr std::uint16_t OPTION_SILENT = 0x0004;
 // Terminal state after terminal set-up.
 constexpr std::uint16_t TERMINAL_READY = 2;
 // A state no set-up here gives: a program that writes the terminal state itself may use it,
-// and shadows are drawn in it as in TERMINAL_READY, as the original library did.
+// and shadows are drawn in it as in TERMINAL_READY.
 constexpr std::uint16_t TERMINAL_READY_OTHER = 12;
 
 // Result codes of screen_create.
