@@ -49,7 +49,7 @@ std::uint16_t run_check(Screen* screen, FieldView* view) {
   if (field_incomplete(*view)) return CHECK_INVALID;
   const FieldTypeTables& types = screen->field_types;
   const int t = table_index(screen, view->check_type, types.last_check);
-  if (types.checks == nullptr || types.checks[t] == nullptr) return 0;
+  if (types.checks == nullptr || types.checks[t] == nullptr) return CHECK_VALID;
   return types.checks[t](screen, view);
 }
 
