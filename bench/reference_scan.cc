@@ -64,6 +64,22 @@ void BM_ScanReferences(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanReferences)->Arg(0)->Arg(1)->ArgName("secondary");
 
+// The scan alone over one 64 KiB block that stays in the cache, as a block just read is.
+void BM_ScanCachedBlock(benchmark::State& state) {
+  const std::string text = corpus().substr(0, 1 << 16);
+  long references = 0;
+  for (auto _ : state) {
+    vantrel::ReferenceScanner scanner(false);
+    scanner.scan(text.data(), text.size(), true,
+                 [&](const char*, std::size_t, long) { ++references; });
+    benchmark::DoNotOptimize(scanner.line());
+  }
+  benchmark::DoNotOptimize(references);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ScanCachedBlock);
+
 }  // namespace
 
 BENCHMARK_MAIN();

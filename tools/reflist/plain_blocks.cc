@@ -24,14 +24,14 @@ struct BlockState {
 
 // Takes one block given the masks of its LFs and of its '|' and ';' bytes; false when the
 // block needs a line by line look. Branch-free but for that answer: a block without LF
-// counts nothing and keeps the line start.
+// counts nothing and keeps the line start (a long line is looked at where it ends).
 __attribute__((always_inline)) inline bool take_block(const char* p, std::uint64_t lf,
                                                       std::uint64_t comment, BlockState& state) {
-  // The first LF (or the block's last byte when there is none, which only matters when the
-  // line is long already).
-  const char* first_nl = p + __builtin_ctzll(lf | 1ull << 63);
+  // The length of the line ending at the first LF; 0 when no line ends here.
+  const long first_length =
+      lf != 0 ? p + __builtin_ctzll(lf | 1ull << 63) - state.line_start : 0;
   const bool comment_start = (((lf << 1) | state.starts_block) & comment) != 0;
-  if (comment_start || first_nl - state.line_start >= PIECE) return false;
+  if (comment_start || first_length >= PIECE) return false;
   state.lines += __builtin_popcountll(lf);
   const char* next_start = p + (64 - __builtin_clzll(lf | 1));
   state.line_start = lf != 0 ? next_start : state.line_start;
