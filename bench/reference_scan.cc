@@ -11,8 +11,8 @@
 namespace {
 
 // About 16 MiB of source-like lines: one in a hundred a comment line, a third of those
-// with a reference, one in five hundred longer than a piece.
-std::string corpus() {
+// with a reference, one in five hundred longer than a piece. Made once.
+std::string make_corpus() {
   std::string text;
   std::uint64_t state = 88172645463325252ull;
   auto next = [&] {
@@ -39,8 +39,13 @@ std::string corpus() {
   return text;
 }
 
+const std::string& corpus() {
+  static const std::string text = make_corpus();
+  return text;
+}
+
 void BM_ScanReferences(benchmark::State& state) {
-  const std::string text = corpus();
+  const std::string& text = corpus();
   constexpr std::size_t BLOCK = 1 << 16;
   std::string buffer(BLOCK, '\0');
   long references = 0;

@@ -1,5 +1,5 @@
-// The fast part of finding references: whole 64-byte blocks of text in which nothing can be
-// a reference only have their line ends counted.
+// The fast part of finding references: 64-byte blocks of text are taken whole while no
+// line in them can hold a reference, only their line ends counted.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +9,16 @@ namespace vantrel {
 constexpr std::size_t PLAIN_BLOCK_SIZE = 64;
 
 struct PlainRun {
-  const char* stop;        // the first block not taken (or where fewer than 64 bytes remain)
-  const char* line_start;  // the start of the line the last LF taken ends before
+  const char* stop;        // without found: where the blocks taken end (fewer than 64 bytes on)
+  const char* line_start;  // the start of the line after the last LF taken
   long lines;              // the LFs taken
+  bool found;              // the line at line_start needs a line by line look
 };
 
-// Takes the blocks from p while each is plain: every line ending in it is shorter than a
-// piece (255 characters before its LF) and none of those lines, nor a line beginning in
-// it, begins with '|' or ';'. A block without LF is always taken: its line is judged at
-// its end. line_start is the start of the line p is in, at or before p. Uses the widest
-// vector instructions the processor has.
-PlainRun take_plain_blocks(const char* p, const char* end, const char* line_start);
+// Takes blocks from p, the start of a line, up to the first line that needs a look: one
+// beginning with '|' or ';', or of 255 characters or more before its LF. Stops there
+// (found) or when fewer than 64 bytes remain. Uses the widest vector instructions the
+// processor has.
+PlainRun take_plain_lines(const char* p, const char* end);
 
 }  // namespace vantrel

@@ -32,21 +32,24 @@ class ReferenceScanner {
     const char* line_start = data;
     const char* end = data + size;
     const char* p = data;
-    // Whole 64-byte blocks with nothing to find only have their lines counted; a block with
-    // a comment line or the end of a long line goes line by line.
-    while (static_cast<std::size_t>(end - p) >= PLAIN_BLOCK_SIZE) {
-      const PlainRun run = take_plain_blocks(p, end, line_start);
+    // Runs of lines with nothing to find only have their line ends counted; each line that
+    // needs a look is taken on its own.
+    for (;;) {
+      const PlainRun run = take_plain_lines(p, end);
       line_ += run.lines;
       line_start = run.line_start;
-      p = run.stop;
-      if (static_cast<std::size_t>(end - p) < PLAIN_BLOCK_SIZE) break;
-      const char* block_end = p + PLAIN_BLOCK_SIZE;
-      while (const char* nl = static_cast<const char*>(
-                 std::memchr(p, '\n', static_cast<std::size_t>(block_end - p)))) {
-        take_line(line_start, nl, found);
-        line_start = p = nl + 1;
+      if (!run.found) {
+        p = run.stop;
+        break;
       }
-      p = block_end;
+      const char* nl = static_cast<const char*>(
+          std::memchr(line_start, '\n', static_cast<std::size_t>(end - line_start)));
+      if (nl == nullptr) {
+        p = line_start;
+        break;
+      }
+      take_line(line_start, nl, found);
+      line_start = p = nl + 1;
     }
     while (const char* nl =
                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
@@ -109,8 +112,16 @@ class ReferenceScanner {
     found(name, static_cast<std::size_t>(name_end - name), line_);
   }
 
+  // The first place of the four-byte marker in [text, stop): its first byte by memchr, the
+  // rest compared there (cheaper than memmem's set-up on short comment lines).
   static const char* find_marker(const char* text, const char* stop, const char* marker) {
-    return static_cast<const char*>(memmem(text, static_cast<std::size_t>(stop - text), marker, 4));
+    for (const char* q = text; stop - q >= 4; ++q) {
+      q = static_cast<const char*>(
+          std::memchr(q, marker[0], static_cast<std::size_t>(stop - q - 3)));
+      if (q == nullptr) return nullptr;
+      if (std::memcmp(q, marker, 4) == 0) return q;
+    }
+    return nullptr;
   }
 
   bool secondary_;
