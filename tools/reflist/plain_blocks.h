@@ -2,11 +2,7 @@
 // line in them can hold a reference, only their line ends counted.
 #pragma once
 
-#include <cstddef>
-
 namespace vantrel {
-
-constexpr std::size_t PLAIN_BLOCK_SIZE = 64;
 
 struct PlainRun {
   const char* stop;        // without found: where the blocks taken end (fewer than 64 bytes on)
