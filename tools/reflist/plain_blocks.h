@@ -12,9 +12,9 @@ struct PlainRun {
 };
 
 // Takes blocks from p, the start of a line, up to the first line that needs a look: one
-// beginning with '|' or ';', or of 255 characters or more before its LF. Stops there
-// (found) or when fewer than 64 bytes remain. Uses the widest vector instructions the
-// processor has.
+// beginning with '|' or ';', or one that may be 255 characters or more before its LF (any
+// line spanning three whole blocks without LF). Stops there (found) or when fewer than 64
+// bytes remain. Uses the widest vector instructions the processor has.
 PlainRun take_plain_lines(const char* p, const char* end);
 
 }  // namespace vantrel
