@@ -116,30 +116,69 @@ __attribute__((target("avx2,popcnt,bmi"))) PlainRun blocks_avx2(const char* p, c
   return {p, start_of_line(state, p), state.lines, false};
 }
 
-using BlockTaker = PlainRun (*)(const char*, const char*);
-
-BlockTaker choose_blocks() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-      __builtin_cpu_supports("bmi"))
-    return blocks_avx2;
-  if (__builtin_cpu_supports("popcnt")) return blocks_sse2_popcnt;
-  return blocks_sse2;
+bool avx2_usable() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
 }
 
 #endif
 
+// No block loop: every line is looked at.
+PlainRun no_blocks(const char* p, const char*) {
+  return {p, p, 0, false};
+}
+
+using BlockTaker = PlainRun (*)(const char*, const char*);
+
+BlockTaker choose_blocks() {
+#if VANTREL_X86_BLOCKS
+  __builtin_cpu_init();
+  if (avx2_usable()) return blocks_avx2;
+  if (__builtin_cpu_supports("popcnt")) return blocks_sse2_popcnt;
+  return blocks_sse2;
+#else
+  return no_blocks;
+#endif
+}
+
+BlockTaker& taker() {
+  static BlockTaker chosen = choose_blocks();
+  return chosen;
+}
+
 }  // namespace
 
 PlainRun take_plain_lines(const char* p, const char* end) {
+  return taker()(p, end);
+}
+
+bool use_block_loop(BlockLoop loop) {
+  BlockTaker wanted = nullptr;
+  switch (loop) {
+    case BlockLoop::BEST:
+      wanted = choose_blocks();
+      break;
+    case BlockLoop::NONE:
+      wanted = no_blocks;
+      break;
 #if VANTREL_X86_BLOCKS
-  static const BlockTaker taker = choose_blocks();
-  return taker(p, end);
+    case BlockLoop::AVX2:
+      if (avx2_usable()) wanted = blocks_avx2;
+      break;
+    case BlockLoop::SSE2_POPCNT:
+      if (__builtin_cpu_supports("popcnt")) wanted = blocks_sse2_popcnt;
+      break;
+    case BlockLoop::SSE2:
+      wanted = blocks_sse2;
+      break;
 #else
-  // Elsewhere every line is looked at.
-  (void)end;
-  return {p, p, 0, false};
+    default:
+      break;
 #endif
+  }
+  if (wanted == nullptr) return false;
+  taker() = wanted;
+  return true;
 }
 
 }  // namespace vantrel

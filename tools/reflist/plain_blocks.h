@@ -17,4 +17,11 @@ struct PlainRun {
 // bytes remain. Uses the widest vector instructions the processor has.
 PlainRun take_plain_lines(const char* p, const char* end);
 
+// The block loops, for tests that run each: the best the processor has, AVX2, SSE2 with
+// the processor's population count, plain SSE2, or none (every line looked at).
+enum class BlockLoop { BEST, AVX2, SSE2_POPCNT, SSE2, NONE };
+
+// Makes take_plain_lines use loop from now on; false when the processor cannot run it.
+bool use_block_loop(BlockLoop loop);
+
 }  // namespace vantrel
