@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times reflist over a generated source tree of about 1 GB against, in the same run,
-# LC_ALL=C grep -n '^[|;].*>>>>' and cat of the same files, and prints the ratios.
+# LC_ALL=C grep -n '^[|;].*>>>>' and cat > /dev/null of the same files, and prints the
+# ratios of their throughputs.
 #   bench/reflist.sh [REFLIST] [SIZE_MB]
 # REFLIST defaults to build/release/tools/reflist/reflist (cmake --preset release && cmake
 # --build build/release --target reflist). The corpus lives in a temporary directory under
@@ -73,16 +74,19 @@ bytes=$(xargs cat < "$work/files" | wc -c)
 echo "$files files, $bytes bytes"
 
 # Best of three runs of a command over all files, 500 names per run; output to a file
-# (grep would stop at its first match when writing to /dev/null).
+# (grep would stop at its first match when writing to /dev/null), except for cat, whose
+# whole input would be copied once more into the file.
 . "$root/bench/timing.sh"
-best() {
-  local command
+best_to() {
+  local out=$1 command
+  shift
   command=$(printf '%q ' "$@")
-  best_time 3 "xargs -n 500 $command < \"\$work/files\" > \"\$work/out\" 2>/dev/null || true"
+  best_time 3 "xargs -n 500 $command < \"\$work/files\" > $out 2>/dev/null || true"
 }
+best() { best_to '"$work/out"' "$@"; }
 
 xargs cat < "$work/files" > /dev/null  # warm the page cache
-t_cat=$(best cat)
+t_cat=$(best_to /dev/null cat)
 t_grep=$(best env LC_ALL=C grep -n '^[|;].*>>>>')
 grep_lines=$(wc -l < "$work/out")
 t_reflist=$(best "$reflist")
@@ -92,5 +96,5 @@ mb=$(echo "scale=1; $bytes / 1048576" | bc)
 printf '%-8s %8s s %8s MB/s\n' cat "$t_cat" "$(echo "scale=0; $mb / $t_cat" | bc)"
 printf '%-8s %8s s %8s MB/s   %s lines\n' grep "$t_grep" "$(echo "scale=0; $mb / $t_grep" | bc)" "$grep_lines"
 printf '%-8s %8s s %8s MB/s   %s references\n' reflist "$t_reflist" "$(echo "scale=0; $mb / $t_reflist" | bc)" "$reflist_lines"
-echo "reflist / grep time: $(echo "scale=2; $t_reflist / $t_grep" | bc)   (goal: at most 1)"
-echo "reflist / cat time:  $(echo "scale=2; $t_reflist / $t_cat" | bc)   (goal: at most 2)"
+echo "reflist / grep throughput: $(ratio "$t_grep" "$t_reflist")x   (goal: at least 1)"
+echo "reflist / cat throughput:  $(ratio "$t_cat" "$t_reflist")x   (goal: at least 0.8)"

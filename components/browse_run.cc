@@ -20,11 +20,6 @@ namespace {
 constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths
 constexpr std::uint16_t KEY_BACKSLASH = 0x5C00;
 constexpr std::uint16_t KEY_SPACE = 0x2000;
-constexpr std::uint16_t KEY_HELP = 14;
-constexpr std::uint16_t KEY_F2 = KEY_F1 + 1;
-constexpr std::uint16_t KEY_F3 = KEY_F1 + 2;
-constexpr std::uint16_t KEY_F7 = KEY_F1 + 6;
-constexpr std::uint16_t KEY_F8 = KEY_F1 + 7;
 constexpr std::uint16_t FIELD_HELP_BOX = 2;
 constexpr std::uint16_t REMOVE_MESSAGE_AND_HELP = 3;
 constexpr std::uint16_t VIEW_FLAG_NO_CHOOSE_ON_MOVE = 0x0020;
@@ -32,7 +27,7 @@ constexpr std::uint16_t VIEW_FLAG_NO_CHOOSE_ON_MOVE = 0x0020;
 // The per-run state.
 struct Run {
   Screen* screen;
-  BrowseWindow* b;
+  BrowseWindow* browse;
   bool redraw = true;
   bool done = false;
   int result = 0;
@@ -54,7 +49,7 @@ void end(Run& run, int result) {
 }
 
 void cancel(Run& run) {
-  if (run.b->options & BROWSE_ESC_RESTORES) browse_restore_marks(run.screen, run.b);
+  if (run.browse->options & BROWSE_ESC_RESTORES) browse_restore_marks(run.screen, run.browse);
   end(run, 0);
 }
 
@@ -66,7 +61,7 @@ int data_rows(const BrowseWindow* b) {
 std::uint16_t call_back(Run& run) {
   Screen* screen = run.screen;
   screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
-  std::uint16_t answer = run.b->callback(screen, run.b);
+  std::uint16_t answer = run.browse->callback(screen, run.browse);
   screen->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen);
   return answer;
@@ -78,14 +73,14 @@ void note_move(Run& run, int moved) {
 
 // A step that keeps a partial redraw only when nothing else needs the whole window.
 int step(Run& run, bool up, bool beep) {
-  return up ? browse_up(run.screen, run.b, beep) : browse_down(run.screen, run.b, beep);
+  return up ? browse_up(run.screen, run.browse, beep) : browse_down(run.screen, run.browse, beep);
 }
 
 // Moves step by step until item i is current.
 void move_to(Run& run, int i) {
   bool scrolled = false;
-  while (run.b->current != i) {
-    int moved = step(run, i < run.b->current, false);
+  while (run.browse->current != i) {
+    int moved = step(run, i < run.browse->current, false);
     if (moved == MOVE_NONE) break;
     if (moved == MOVE_REDRAW) scrolled = true;
   }
@@ -93,7 +88,7 @@ void move_to(Run& run, int i) {
 }
 
 void choose(Run& run, bool from_press) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_COLUMNS)) {
     end(run, b->found == 0 ? 0 : b->current + 1);
   } else if (b->options & BROWSE_MULTI) {
@@ -121,7 +116,7 @@ void choose(Run& run, bool from_press) {
 }
 
 void default_handling(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->options & BROWSE_HOTKEYS) {
     int hot = browse_hot_key(run.screen, b);
     if (hot == HOT_KEY_DONE) return;
@@ -140,7 +135,7 @@ void default_handling(Run& run) {
 }
 
 void page_down(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->current >= b->last) {
     alert(run.screen);
     run.redraw = false;
@@ -159,7 +154,7 @@ void page_down(Run& run) {
 }
 
 void page_up(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->current <= b->header_rows) {
     alert(run.screen);
     run.redraw = false;
@@ -173,7 +168,7 @@ void page_up(Run& run) {
 }
 
 void first(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   bool changed = b->current > 0 || b->h_offset > 0;
   b->h_offset = 0;
   b->current = b->header_rows;
@@ -187,7 +182,7 @@ void first(Run& run) {
 }
 
 void last(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   bool changed = b->current < b->last || b->h_offset > 0;
   b->h_offset = 0;
   if (b->last >= b->header_rows) b->current = b->last;
@@ -201,7 +196,7 @@ void last(Run& run) {
 }
 
 bool scroll_left(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->h_offset <= 0) {
     alert(run.screen);
     run.redraw = false;
@@ -217,7 +212,7 @@ bool scroll_left(Run& run) {
 }
 
 bool scroll_right(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->h_offset >= b->longest - b->view->width + b->has_vbar) {
     alert(run.screen);
     run.redraw = false;
@@ -231,7 +226,7 @@ bool scroll_right(Run& run) {
 }
 
 void column_move(Run& run, int by) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (!(b->options & BROWSE_COLUMNS)) return;
   int column = std::clamp(b->column + by, 0, std::max(0, b->column_count - 1));
   b->column = static_cast<std::int16_t>(column);
@@ -240,7 +235,7 @@ void column_move(Run& run, int by) {
 
 // A click on a bar track: moves toward the click, or drags the thumb.
 void track_click(Run& run, bool vertical, std::uint8_t event) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   int position = vertical ? b->vbar_click : b->hbar_click;
   std::int16_t& before = vertical ? b->vbar_before : b->hbar_before;
   std::int16_t& after = vertical ? b->vbar_after : b->hbar_after;
@@ -305,7 +300,7 @@ void track_click(Run& run, bool vertical, std::uint8_t event) {
 
 void mouse(Run& run, std::uint8_t event) {
   Screen* screen = run.screen;
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   InputState* input = screen->input;
   int hit = browse_hit_test(b, input->mouse_column, input->mouse_row);
   run.redraw = false;
@@ -367,12 +362,12 @@ void mouse(Run& run, std::uint8_t event) {
 
 // Moves off a disabled current item; false when no item is enabled.
 bool leave_disabled(Run& run) {
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
   if (b->found == 0) return false;
   int low = b->header_rows;
   int high = browse_is_list(b) ? b->last : b->found - 1;
   auto enabled = [&](int i) { return !(b->item_flags[i] & ITEM_DISABLED); };
-  std::uint8_t code = b->last_event & 0xFF;
+  std::uint8_t code = static_cast<std::uint8_t>(b->last_event & 0xFF);
   bool upward =
       (b->last_event & 0xFF00) == 0 && (code == KEY_UP || code == KEY_END || code == KEY_PGUP);
   int target = -1;
@@ -391,9 +386,151 @@ bool leave_disabled(Run& run) {
   return true;
 }
 
-void handle(Run& run) {
+// Choosing, cancelling, help and marking keys; false for any other code.
+bool choice_key(Run& run, std::uint16_t code, bool alternate) {
   Screen* screen = run.screen;
-  BrowseWindow* b = run.b;
+  BrowseWindow* b = run.browse;
+  switch (code) {
+    case KEY_F3:
+    case KEY_SHIFT_F3:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_ENTER:
+      if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_SHOW_CURRENT))
+        end(run, 0);
+      else
+        choose(run, false);
+      return true;
+    case KEY_F12:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_ESC:
+    case MOUSE_RIGHT_PRESS:
+      cancel(run);
+      return true;
+    case KEY_HELP:
+      field_help(screen, *b->view, FIELD_HELP_BOX);
+      run.redraw = false;
+      return true;
+    case KEY_F2:
+      if (!(b->more_options & MORE_MARK_ALL)) return false;
+      if (run.mark_all_next)
+        browse_mark_all(screen, b);
+      else
+        browse_unmark_all(screen, b);
+      run.mark_all_next = !run.mark_all_next;
+      run.redraw = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Moves by item, page, end, column and sideways; false for any other code.
+bool move_key(Run& run, std::uint16_t code, bool alternate) {
+  Screen* screen = run.screen;
+  BrowseWindow* b = run.browse;
+  switch (code) {
+    case KEY_LEFT:
+      if (b->options & BROWSE_SIDE_EXIT)
+        end(run, BROWSE_LEFT_EXIT);
+      else
+        scroll_left(run);
+      return true;
+    case KEY_RIGHT:
+      if (b->options & BROWSE_SIDE_EXIT)
+        end(run, BROWSE_RIGHT_EXIT);
+      else
+        scroll_right(run);
+      return true;
+    case KEY_UP:
+      note_move(run, browse_up(screen, b, true));
+      return true;
+    case KEY_DOWN:
+      note_move(run, browse_down(screen, b, true));
+      return true;
+    case KEY_F7:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_PGUP:
+      page_up(run);
+      return true;
+    case KEY_F8:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_PGDN:
+      page_down(run);
+      return true;
+    case KEY_CTRL_LEFT:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_HOME:
+      first(run);
+      return true;
+    case KEY_CTRL_RIGHT:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_END:
+      last(run);
+      return true;
+    case KEY_CTRL_PGDN:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_TAB:
+      column_move(run, 1);
+      return true;
+    case KEY_CTRL_PGUP:
+      if (!alternate) return false;
+      [[fallthrough]];
+    case KEY_SHIFT_TAB:
+      column_move(run, -1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Mouse events; false for any other code.
+bool mouse_event(Run& run, std::uint16_t code) {
+  Screen* screen = run.screen;
+  BrowseWindow* b = run.browse;
+  switch (code) {
+    case MOUSE_REPEAT:
+      if (run.have_repeat && clock_hundredths() - run.repeat_time < b->repeat_interval) {
+        run.redraw = false;
+        return true;
+      }
+      run.have_repeat = true;
+      run.repeat_time = clock_hundredths();
+      mouse(run, MOUSE_REPEAT);
+      return true;
+    case MOUSE_DRAG:
+    case MOUSE_LEFT_PRESS:
+      mouse(run, static_cast<std::uint8_t>(code));
+      return true;
+    case MOUSE_RELEASE:
+      if (b->options & BROWSE_MOUSE_SELECT) {
+        int hit = browse_hit_test(b, screen->input->mouse_column, screen->input->mouse_row);
+        if (hit >= 0) {
+          move_to(run, hit);
+          choose(run, false);
+        } else {
+          end(run, 0);
+        }
+      } else {
+        run.redraw = false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The event just read: backslash and Space first, then the keys and mouse events of the
+// window; everything else goes to the default handling (hot keys, the callback).
+void dispatch_event(Run& run) {
+  Screen* screen = run.screen;
+  BrowseWindow* b = run.browse;
   std::uint16_t code = b->last_event;
   bool alternate = (screen->option_flags & OPTION_ALTERNATE_KEYS) != 0;
   if (code == KEY_BACKSLASH) {
@@ -410,125 +547,42 @@ void handle(Run& run) {
     }
     return;
   }
-  if (code > 0xFF) {
-    default_handling(run);
+  if (code <= 0xFF && (choice_key(run, code, alternate) || move_key(run, code, alternate) ||
+                       mouse_event(run, code)))
     return;
-  }
-  switch (code) {
-    case KEY_F3:
-    case KEY_SHIFT_F3:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_ENTER:
-      if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_SHOW_CURRENT))
-        end(run, 0);
-      else
-        choose(run, false);
-      return;
-    case KEY_F12:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_ESC:
-    case MOUSE_RIGHT_PRESS:
-      cancel(run);
-      return;
-    case KEY_LEFT:
-      if (b->options & BROWSE_SIDE_EXIT)
-        end(run, BROWSE_LEFT_EXIT);
-      else
-        scroll_left(run);
-      return;
-    case KEY_RIGHT:
-      if (b->options & BROWSE_SIDE_EXIT)
-        end(run, BROWSE_RIGHT_EXIT);
-      else
-        scroll_right(run);
-      return;
-    case KEY_UP:
-      note_move(run, browse_up(screen, b, true));
-      return;
-    case KEY_DOWN:
-      note_move(run, browse_down(screen, b, true));
-      return;
-    case KEY_F7:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_PGUP:
-      page_up(run);
-      return;
-    case KEY_F8:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_PGDN:
-      page_down(run);
-      return;
-    case KEY_CTRL_LEFT:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_HOME:
-      first(run);
-      return;
-    case KEY_CTRL_RIGHT:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_END:
-      last(run);
-      return;
-    case KEY_CTRL_PGDN:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_TAB:
-      column_move(run, 1);
-      return;
-    case KEY_CTRL_PGUP:
-      if (!alternate) break;
-      [[fallthrough]];
-    case KEY_SHIFT_TAB:
-      column_move(run, -1);
-      return;
-    case KEY_HELP:
-      field_help(screen, *b->view, FIELD_HELP_BOX);
-      run.redraw = false;
-      return;
-    case KEY_F2:
-      if (!(b->more_options & MORE_MARK_ALL)) break;
-      if (run.mark_all_next)
-        browse_mark_all(screen, b);
-      else
-        browse_unmark_all(screen, b);
-      run.mark_all_next = !run.mark_all_next;
-      run.redraw = false;
-      return;
-    case MOUSE_REPEAT:
-      if (run.have_repeat && clock_hundredths() - run.repeat_time < b->repeat_interval) {
-        run.redraw = false;
-        return;
-      }
-      run.have_repeat = true;
-      run.repeat_time = clock_hundredths();
-      mouse(run, MOUSE_REPEAT);
-      return;
-    case MOUSE_DRAG:
-    case MOUSE_LEFT_PRESS:
-      mouse(run, static_cast<std::uint8_t>(code));
-      return;
-    case MOUSE_RELEASE:
-      if (b->options & BROWSE_MOUSE_SELECT) {
-        int hit = browse_hit_test(b, screen->input->mouse_column, screen->input->mouse_row);
-        if (hit >= 0) {
-          move_to(run, hit);
-          choose(run, false);
-        } else {
-          end(run, 0);
-        }
-      } else {
-        run.redraw = false;
-      }
-      return;
-    default:
-      break;
-  }
   default_handling(run);
+}
+
+// The callback sees the event before the window does: true when it consumed the event
+// or ended the run.
+bool callback_first(Run& run) {
+  const std::uint16_t answer = call_back(run);
+  if (answer & CALLBACK_END) {
+    end(run, 0);
+    return true;
+  }
+  if (answer & CALLBACK_CANCEL) {
+    cancel(run);
+    return true;
+  }
+  if (answer & CALLBACK_CONSUMED) run.redraw = false;
+  if (answer & CALLBACK_REDRAW) run.redraw = true;
+  if (answer & CALLBACK_REDRAW_ROW) {
+    browse_draw_row(run.screen, run.browse, run.browse->cursor_row, false, false);
+    screen_refresh(run.screen, REFRESH_FIELD);
+  }
+  return (answer & CALLBACK_CONSUMED) != 0;
+}
+
+// An event other than a press or release ends a double click, other than a repeat or drag
+// ends a bar drag, other than a repeat ends the repeat timing.
+void forget_mouse_sequences(Run& run) {
+  const std::uint16_t event = run.browse->last_event;
+  const std::uint8_t low = static_cast<std::uint8_t>(event & 0xFF);
+  const bool is_function = (event & 0xFF00) == 0;
+  if (!(is_function && (low == MOUSE_LEFT_PRESS || low == MOUSE_RELEASE))) run.have_click = false;
+  if (!(is_function && (low == MOUSE_REPEAT || low == MOUSE_DRAG))) run.anchor = 0;
+  if (!(is_function && low == MOUSE_REPEAT)) run.have_repeat = false;
 }
 
 }  // namespace
@@ -640,31 +694,11 @@ int browse_run(Screen* screen, BrowseWindow* b) {
     }
     b->last_event = read_function_key(screen);
     screen->hook_drawing = 0;
-    if ((b->more_options & MORE_CALLBACK_FIRST) && b->callback != nullptr) {
-      std::uint16_t answer = call_back(run);
-      if (answer & CALLBACK_END) {
-        end(run, 0);
-        break;
-      }
-      if (answer & CALLBACK_CANCEL) {
-        cancel(run);
-        break;
-      }
-      if (answer & CALLBACK_CONSUMED) run.redraw = false;
-      if (answer & CALLBACK_REDRAW) run.redraw = true;
-      if (answer & CALLBACK_REDRAW_ROW) {
-        browse_draw_row(screen, b, b->cursor_row, false, false);
-        screen_refresh(screen, REFRESH_FIELD);
-      }
-      if (answer & CALLBACK_CONSUMED) continue;
-    }
+    if ((b->more_options & MORE_CALLBACK_FIRST) && b->callback != nullptr && callback_first(run))
+      continue;
     clear_messages(screen, REMOVE_MESSAGE_AND_HELP);
-    std::uint8_t low = b->last_event & 0xFF;
-    bool is_function = (b->last_event & 0xFF00) == 0;
-    if (!(is_function && (low == MOUSE_LEFT_PRESS || low == MOUSE_RELEASE))) run.have_click = false;
-    if (!(is_function && (low == MOUSE_REPEAT || low == MOUSE_DRAG))) run.anchor = 0;
-    if (!(is_function && low == MOUSE_REPEAT)) run.have_repeat = false;
-    handle(run);
+    forget_mouse_sequences(run);
+    dispatch_event(run);
   }
 
   if (b->options & BROWSE_CLOSE_WINDOW) remove_field_window(screen, &v, true);

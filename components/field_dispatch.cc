@@ -2,6 +2,8 @@
 // built on it, and where the mouse lies.
 #include "components/field_entry.h"
 #include "fieldvalue/case_helpers.h"
+#include "fieldvalue/field_checks.h"
+#include "fieldvalue/key_filters.h"
 #include "fieldvalue/value_text.h"
 #include "runtime/field_walk.h"
 #include "runtime/input.h"
@@ -16,11 +18,12 @@ int table_index(const Screen* screen, std::uint16_t type, std::int16_t last) {
 std::uint16_t run_key_filter(Screen* screen, FieldView* view) {
   const FieldTypeTables& types = screen->field_types;
   const int t = table_index(screen, view->entry_type, types.last_key_filter);
-  if ((view->flags & UPPER_CASE) || (t == 5 && view->cursor_column == 0)) {
+  if ((view->flags & UPPER_CASE) || (t == ENTRY_TYPE_CHOICE && view->cursor_column == 0)) {
     view->key = to_upper_char(screen, view->key);
     view->shown_char = to_upper_char(screen, view->shown_char);
   }
-  if (view->key == 0 || types.key_filters == nullptr || types.key_filters[t] == nullptr) return 1;
+  if (view->key == 0 || types.key_filters == nullptr || types.key_filters[t] == nullptr)
+    return FILTER_REFUSE;
   return types.key_filters[t](screen, view);
 }
 
@@ -43,10 +46,10 @@ bool field_incomplete(const FieldView& view) {
 }
 
 std::uint16_t run_check(Screen* screen, FieldView* view) {
-  if (field_incomplete(*view)) return 2;
+  if (field_incomplete(*view)) return CHECK_INVALID;
   const FieldTypeTables& types = screen->field_types;
   const int t = table_index(screen, view->check_type, types.last_check);
-  if (types.checks == nullptr || types.checks[t] == nullptr) return 0;
+  if (types.checks == nullptr || types.checks[t] == nullptr) return CHECK_VALID;
   return types.checks[t](screen, view);
 }
 

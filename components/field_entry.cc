@@ -6,6 +6,9 @@
 #include "components/field_help.h"
 #include "components/messages.h"
 #include "components/window_records.h"
+#include "fieldvalue/field_checks.h"
+#include "fieldvalue/key_actions.h"
+#include "fieldvalue/key_filters.h"
 #include "fieldvalue/value_text.h"
 #include "platform/memory.h"
 #include "runtime/input.h"
@@ -16,9 +19,8 @@
 namespace vantrel {
 namespace {
 
-constexpr std::uint16_t ANSWER_REDRAW = 0x10;
-constexpr std::uint16_t ANSWER_BEEP = 1;
-constexpr std::uint16_t ANSWER_CONSUMED = 2;
+// An answer of the field type tables without its 10h bit.
+constexpr std::uint16_t ANSWER_CODE = 0x0F;
 
 // The keys that end an entry run whatever the cursor position.
 bool is_leave_key(std::uint16_t code) {
@@ -29,14 +31,14 @@ bool is_leave_key(std::uint16_t code) {
     case KEY_SHIFT_TAB:
     case KEY_HOME:
     case KEY_END:
-    case KEY_F1 + 2:  // F3
+    case KEY_F3:
     case KEY_SHIFT_F3:
     case KEY_CTRL_HOME:
     case KEY_CTRL_END:
     case KEY_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case KEY_F1 + 3:  // F4, once its check has passed
+    case KEY_F4:  // once its check has passed
       return true;
     default:
       return false;
@@ -44,8 +46,8 @@ bool is_leave_key(std::uint16_t code) {
 }
 
 struct Entry {
-  Screen* s;
-  FieldView v;
+  Screen* screen;
+  FieldView view;
   int type;      // entry type as the tables are indexed
   bool picture;  // a usable entry picture
   bool insert;   // insert mode in force for this pass
@@ -55,14 +57,14 @@ struct Entry {
   int line_length;  // bytes of a line that the cursor can reach
   int max_scroll;
 
-  int pos() const { return v.scroll_column + v.cursor_column; }
-  char* line() const { return view_line_text(v, v.cursor_row) - v.scroll_column; }
+  int pos() const { return view.scroll_column + view.cursor_column; }
+  char* line() const { return view_line_text(view, view.cursor_row) - view.scroll_column; }
   unsigned char at(int p) const { return static_cast<unsigned char>(line()[p]); }
   bool entry_at(int p) const {
-    return p >= 0 && p < line_length && (!picture || is_entry_position(&v, p));
+    return p >= 0 && p < line_length && (!picture || is_entry_position(&view, p));
   }
-  int attribute() const { return v.alt_highlight != 0 ? v.alt_highlight : v.highlight; }
-  bool shows_value() const { return !(v.flags & ENTRY) || (v.flags & SHOW_VALUE); }
+  int attribute() const { return view.alt_highlight != 0 ? view.alt_highlight : view.highlight; }
+  bool shows_value() const { return !(view.flags & ENTRY) || (view.flags & SHOW_VALUE); }
 };
 
 std::int16_t clamp(int value, int low, int high) {
@@ -70,85 +72,85 @@ std::int16_t clamp(int value, int low, int high) {
 }
 
 void beep(Entry& e) {
-  screen_control(e.s, CONTROL_ALERT);
+  screen_control(e.screen, CONTROL_ALERT);
 }
 
 void place_cursor(Entry& e) {
-  select_attribute(e.s, e.attribute());
-  int column = e.v.cursor_column;
-  if (column >= e.v.width) column = e.v.width - 1;
+  select_attribute(e.screen, e.attribute());
+  int column = e.view.cursor_column;
+  if (column >= e.view.width) column = e.view.width - 1;
   if (column < 0) column = 0;
-  int row = e.v.cursor_row;
-  if (row >= e.v.height) row = e.v.height - 1;
+  int row = e.view.cursor_row;
+  if (row >= e.view.height) row = e.view.height - 1;
   if (row < 0) row = 0;
-  set_cursor(e.s, e.v.column + column, e.v.row + row, true);
+  set_cursor(e.screen, e.view.column + column, e.view.row + row, true);
 }
 
 // Writes count cells of row k from box column `from`, as the field shows its text.
 void show_span(Entry& e, int k, int from, int count) {
   if (count <= 0) return;
-  set_cursor(e.s, e.v.column + from, e.v.row + k, false);
-  if ((e.v.flags & ENTRY) && !(e.v.flags & SHOW_VALUE)) {
-    put_repeat(e.s, static_cast<std::uint8_t>(e.v.fill), count);
-  } else if (e.type == 2) {
-    put_repeat(e.s, '*', count);
+  set_cursor(e.screen, e.view.column + from, e.view.row + k, false);
+  if ((e.view.flags & ENTRY) && !(e.view.flags & SHOW_VALUE)) {
+    put_repeat(e.screen, static_cast<std::uint8_t>(e.view.fill), count);
+  } else if (e.type == ENTRY_TYPE_SECRET) {
+    put_repeat(e.screen, '*', count);
   } else {
-    put_text(e.s, view_line_text(e.v, k) + from, count);
+    put_text(e.screen, view_line_text(e.view, k) + from, count);
   }
 }
 
 // Redraws the rows from the cursor row (every row under ENTRY_REDRAW_ALL) to the last.
 void draw_rows(Entry& e) {
-  int from = (e.v.mode & ENTRY_REDRAW_ALL) ? 0 : e.v.cursor_row;
+  int from = (e.view.mode & ENTRY_REDRAW_ALL) ? 0 : e.view.cursor_row;
   if (from < 0) from = 0;
-  e.v.mode &= static_cast<std::uint16_t>(~ENTRY_REDRAW_ALL);
-  for (int k = from; k < e.v.height; ++k) {
-    const bool row_highlight = e.v.row_highlight != 0 && e.v.row_highlight_row == k;
-    select_attribute(e.s, row_highlight ? e.v.row_highlight : e.attribute());
-    show_span(e, k, 0, e.v.width);
-    if (row_highlight) e.v.row_highlight = 0;
+  e.view.mode &= static_cast<std::uint16_t>(~ENTRY_REDRAW_ALL);
+  for (int k = from; k < e.view.height; ++k) {
+    const bool row_highlight = e.view.row_highlight != 0 && e.view.row_highlight_row == k;
+    select_attribute(e.screen, row_highlight ? e.view.row_highlight : e.attribute());
+    show_span(e, k, 0, e.view.width);
+    if (row_highlight) e.view.row_highlight = 0;
   }
-  screen_refresh(e.s, REFRESH_FIELD);
+  screen_refresh(e.screen, REFRESH_FIELD);
   place_cursor(e);
 }
 
 void draw_all_rows(Entry& e) {
-  e.v.mode |= ENTRY_REDRAW_ALL;
+  e.view.mode |= ENTRY_REDRAW_ALL;
   draw_rows(e);
 }
 
 void draw_line(Entry& e) {
-  if (e.v.cursor_row < 0 || e.v.cursor_row >= e.v.height) return;
-  select_attribute(e.s, e.attribute());
-  show_span(e, e.v.cursor_row, 0, e.v.width);
-  screen_refresh(e.s, REFRESH_FIELD);
+  if (e.view.cursor_row < 0 || e.view.cursor_row >= e.view.height) return;
+  select_attribute(e.screen, e.attribute());
+  show_span(e, e.view.cursor_row, 0, e.view.width);
+  screen_refresh(e.screen, REFRESH_FIELD);
   place_cursor(e);
 }
 
 // Sideways scrolling keeps the cursor's text position.
 void scroll_by(Entry& e, int n) {
-  if (!(e.v.mode & ENTRY_LONG_LINES) || n == 0) return;
-  int scroll = e.v.scroll_column + n;
+  if (!(e.view.mode & ENTRY_LONG_LINES) || n == 0) return;
+  int scroll = e.view.scroll_column + n;
   if (scroll > e.max_scroll) scroll = e.max_scroll;
   if (scroll < 0) scroll = 0;
-  if (scroll == e.v.scroll_column) return;
+  if (scroll == e.view.scroll_column) return;
   const int p = e.pos();
-  e.v.scroll_column = static_cast<std::int16_t>(scroll);
-  e.v.cursor_column = static_cast<std::int16_t>(p - scroll);
+  e.view.scroll_column = static_cast<std::int16_t>(scroll);
+  e.view.cursor_column = static_cast<std::int16_t>(p - scroll);
   draw_all_rows(e);
 }
 
 // Puts the cursor on text position p of its line, scrolling when the line scrolls. Without
 // sideways scrolling the end position may lie one past the last column.
 void move_to(Entry& e, int p) {
-  if (e.v.mode & ENTRY_LONG_LINES) {
-    if (p < e.v.scroll_column) {
-      scroll_by(e, p - e.v.scroll_column);
-    } else if (p - e.v.scroll_column >= e.v.width) {
-      scroll_by(e, p - e.v.scroll_column - e.v.width + 1);
+  if (e.view.mode & ENTRY_LONG_LINES) {
+    if (p < e.view.scroll_column) {
+      scroll_by(e, p - e.view.scroll_column);
+    } else if (p - e.view.scroll_column >= e.view.width) {
+      scroll_by(e, p - e.view.scroll_column - e.view.width + 1);
     }
   }
-  e.v.cursor_column = static_cast<std::int16_t>(p - e.v.scroll_column);
+  e.view.cursor_column = static_cast<std::int16_t>(p - e.view.scroll_column);
   place_cursor(e);
 }
 
@@ -168,7 +170,7 @@ int next_position(const Entry& e, int p) {
 // line holds only fill characters.
 int end_of_text(const Entry& e) {
   int p = e.end;
-  while (p > 0 && e.at(p - 1) == e.v.fill) --p;
+  while (p > 0 && e.at(p - 1) == e.view.fill) --p;
   if (p == 0) return e.end;
   while (p < e.end && !e.entry_at(p)) ++p;
   return p;
@@ -180,15 +182,15 @@ bool word_at(const Entry& e, int p) {
 
 // The line's entry positions, from the picture when there is a usable one.
 void find_positions(Entry& e) {
-  const int usable = usable_length(&e.v);
-  e.line_length = (e.v.mode & ENTRY_LONG_LINES) ? usable : e.v.width;
-  e.max_scroll = usable - e.v.width;
+  const int usable = usable_length(&e.view);
+  e.line_length = (e.view.mode & ENTRY_LONG_LINES) ? usable : e.view.width;
+  e.max_scroll = usable - e.view.width;
   if (e.max_scroll < 0) e.max_scroll = 0;
   if (e.picture) {
     int first = -1, last = -1;
     for (int p = 0; p < e.line_length; ++p) {
-      if (!is_entry_position(&e.v, p)) continue;
-      if (first < 0 && p >= e.v.scroll_column) first = p;
+      if (!is_entry_position(&e.view, p)) continue;
+      if (first < 0 && p >= e.view.scroll_column) first = p;
       last = p;
     }
     if (first >= 0) {
@@ -204,18 +206,18 @@ void find_positions(Entry& e) {
 
 // check_field: true when the check lets the field be left.
 bool check_field(Entry& e) {
-  const std::uint16_t answer = run_check(e.s, &e.v);
-  if (answer & ANSWER_REDRAW) place_cursor(e);
-  switch (answer & 0x0F) {
-    case 0:
+  const std::uint16_t answer = run_check(e.screen, &e.view);
+  if (answer & CHECK_RESET_HIGHLIGHT) place_cursor(e);
+  switch (answer & ANSWER_CODE) {
+    case CHECK_VALID:
       return true;
-    case 1:
-    case 3: {
+    case CHECK_CHANGED:
+    case CHECK_INVALID_CHANGED: {
       const int p = e.first;
-      e.v.cursor_column = 0;
+      e.view.cursor_column = 0;
       draw_line(e);
       move_to(e, p);
-      if ((answer & 0x0F) == 1) return true;
+      if ((answer & ANSWER_CODE) == CHECK_CHANGED) return true;
       beep(e);
       return false;
     }
@@ -228,20 +230,20 @@ bool check_field(Entry& e) {
 // Leaves with the cursor on the next row at the first entry position, the line scrolled
 // back to its start.
 void leave_to_next_row(Entry& e) {
-  scroll_by(e, -e.v.scroll_column);
-  e.v.cursor_column = static_cast<std::int16_t>(e.first - e.v.scroll_column);
-  ++e.v.cursor_row;
+  scroll_by(e, -e.view.scroll_column);
+  e.view.cursor_column = static_cast<std::int16_t>(e.first - e.view.scroll_column);
+  ++e.view.cursor_row;
   e.leave = true;
 }
 
 void enter_key(Entry& e) {
-  e.v.key_code = KEY_ENTER;
+  e.view.key_code = KEY_ENTER;
   if (check_field(e)) leave_to_next_row(e);
 }
 
 // The field is full: beep under NO_AUTO_EXIT, else the key acts as Enter.
 void field_full(Entry& e) {
-  if (e.v.flags & NO_AUTO_EXIT) {
+  if (e.view.flags & NO_AUTO_EXIT) {
     beep(e);
   } else {
     enter_key(e);
@@ -249,18 +251,18 @@ void field_full(Entry& e) {
 }
 
 void type_character(Entry& e, bool insert, bool retype) {
-  e.v.shown_char = e.v.key;
+  e.view.shown_char = e.view.key;
   if (!retype) {
-    const std::uint16_t answer = run_key_filter(e.s, &e.v);
-    if ((answer & 0x0F) == 2) return;
-    if (answer & ANSWER_REDRAW) place_cursor(e);
-    if ((answer & 0x0F) == 1) {
+    const std::uint16_t answer = run_key_filter(e.screen, &e.view);
+    if ((answer & ANSWER_CODE) == FILTER_IGNORE) return;
+    if (answer & FILTER_REDRAW) place_cursor(e);
+    if ((answer & ANSWER_CODE) == FILTER_REFUSE) {
       beep(e);
       return;
     }
-    if (answer & ~ANSWER_REDRAW) return;
-    if ((e.v.flags & CLEAR_ON_TYPING) && e.pos() == e.first && !insert) {
-      std::memset(e.line() + e.pos(), e.v.fill, e.line_length - e.pos());
+    if (answer & ~FILTER_REDRAW) return;
+    if ((e.view.flags & CLEAR_ON_TYPING) && e.pos() == e.first && !insert) {
+      std::memset(e.line() + e.pos(), e.view.fill, e.line_length - e.pos());
       draw_line(e);
     }
   }
@@ -272,24 +274,26 @@ void type_character(Entry& e, bool insert, bool retype) {
   char* line = e.line();
   if (insert) {
     const unsigned char last = static_cast<unsigned char>(line[e.line_length - 1]);
-    if ((e.v.mode & ENTRY_KEEP_LINE_END) && last != ' ' && last != e.v.fill) {
+    if ((e.view.mode & ENTRY_KEEP_LINE_END) && last != ' ' && last != e.view.fill) {
       beep(e);
       return;
     }
     std::memmove(line + p + 1, line + p, e.line_length - p - 1);
     line[p] = ' ';
   }
-  line[p] = static_cast<char>(e.v.key);
+  line[p] = static_cast<char>(e.view.key);
   e.changed = true;
   if (e.shows_value()) {
-    select_attribute(e.s, e.attribute());
+    select_attribute(e.screen, e.attribute());
     if (insert) {
-      show_span(e, e.v.cursor_row, e.v.cursor_column, e.v.width - e.v.cursor_column);
+      show_span(e, e.view.cursor_row, e.view.cursor_column, e.view.width - e.view.cursor_column);
     } else {
-      set_cursor(e.s, e.v.column + e.v.cursor_column, e.v.row + e.v.cursor_row, false);
-      put_char(e.s, static_cast<std::uint8_t>(e.type == 2 ? '*' : e.v.shown_char));
+      set_cursor(e.screen, e.view.column + e.view.cursor_column, e.view.row + e.view.cursor_row,
+                 false);
+      put_char(e.screen,
+               static_cast<std::uint8_t>(e.type == ENTRY_TYPE_SECRET ? '*' : e.view.shown_char));
     }
-    screen_refresh(e.s, REFRESH_FIELD);
+    screen_refresh(e.screen, REFRESH_FIELD);
   }
   const int next = next_position(e, p);
   move_to(e, next);
@@ -301,19 +305,19 @@ void delete_at(Entry& e, int p) {
   if (p >= e.line_length) return;
   char* line = e.line();
   std::memmove(line + p, line + p + 1, e.line_length - p - 1);
-  line[e.line_length - 1] = static_cast<char>(e.v.fill);
+  line[e.line_length - 1] = static_cast<char>(e.view.fill);
 }
 
 void backspace(Entry& e) {
   const int old = e.pos();
   if (old <= e.first) return;
-  const bool old_was_fill = old >= e.end || e.at(old) == e.v.fill;
+  const bool old_was_fill = old >= e.end || e.at(old) == e.view.fill;
   const int p = previous_position(e, old);
   move_to(e, p);
   if (e.insert) {
     delete_at(e, p);
   } else {
-    e.line()[p] = old_was_fill ? static_cast<char>(e.v.fill) : ' ';
+    e.line()[p] = old_was_fill ? static_cast<char>(e.view.fill) : ' ';
   }
   e.changed = true;
   draw_line(e);
@@ -328,8 +332,8 @@ void left(Entry& e) {
     return;
   }
   if (!check_field(e)) return;
-  e.v.cursor_column = static_cast<std::int16_t>(e.end - 1 - e.v.scroll_column);
-  --e.v.cursor_row;
+  e.view.cursor_column = static_cast<std::int16_t>(e.end - 1 - e.view.scroll_column);
+  --e.view.cursor_row;
   e.leave = true;
 }
 
@@ -338,22 +342,22 @@ void right(Entry& e) {
     beep(e);
     return;
   }
-  e.v.key = e.at(e.pos());
+  e.view.key = e.at(e.pos());
   type_character(e, false, true);
 }
 
 void up_down(Entry& e, int step) {
   if (!check_field(e)) return;
-  e.v.cursor_row = static_cast<std::int16_t>(e.v.cursor_row + step);
+  e.view.cursor_row = static_cast<std::int16_t>(e.view.cursor_row + step);
   e.leave = true;
 }
 
 void home(Entry& e) {
-  if (e.pos() == e.first && e.v.scroll_column == 0) {
+  if (e.pos() == e.first && e.view.scroll_column == 0) {
     if (check_field(e)) e.leave = true;
     return;
   }
-  scroll_by(e, -e.v.scroll_column);
+  scroll_by(e, -e.view.scroll_column);
   move_to(e, e.first);
 }
 
@@ -375,16 +379,16 @@ void word_left(Entry& e) {
     move_to(e, q);
     return;
   }
-  if (e.v.cursor_row == 0 && e.v.top_occurrence == 0) return;
+  if (e.view.cursor_row == 0 && e.view.top_occurrence == 0) return;
   // The end of the text of the row above (the occurrence above the window when the cursor
   // is on the top row); the outer loop scrolls the occurrences or ends the entry run when
   // that row is not shown.
-  --e.v.cursor_row;
+  --e.view.cursor_row;
   const int target = end_of_text(e);
-  if (e.v.cursor_row >= 0) {
+  if (e.view.cursor_row >= 0) {
     move_to(e, target);
   } else {
-    e.v.cursor_column = static_cast<std::int16_t>(target - e.v.scroll_column);
+    e.view.cursor_column = static_cast<std::int16_t>(target - e.view.scroll_column);
   }
   e.leave = true;
 }
@@ -406,262 +410,396 @@ void word_right(Entry& e) {
 }
 
 void page(Entry& e, int direction) {
-  if (e.v.occurrences <= e.v.height) return;
+  if (e.view.occurrences <= e.view.height) return;
   if (!check_field(e)) return;
-  int top = e.v.top_occurrence + direction * e.v.height;
-  if (top > e.v.occurrences - e.v.height) top = e.v.occurrences - e.v.height;
+  int top = e.view.top_occurrence + direction * e.view.height;
+  if (top > e.view.occurrences - e.view.height) top = e.view.occurrences - e.view.height;
   if (top < 0) top = 0;
-  e.v.top_occurrence = static_cast<std::int16_t>(top);
+  e.view.top_occurrence = static_cast<std::int16_t>(top);
   draw_all_rows(e);
 }
 
 bool at_line_start(const Entry& e) {
-  return e.pos() == e.first && e.v.scroll_column == 0 && e.v.occurrences > 1;
+  return e.pos() == e.first && e.view.scroll_column == 0 && e.view.occurrences > 1;
 }
 
-void ctrl_del(Entry& e) {
-  const int occurrence = e.v.top_occurrence + e.v.cursor_row;
-  const int size = e.v.element_size;
+// Ctrl-Del: at the start of a line of several occurrences the occurrence is deleted (those
+// below move up, a blank one comes in at the end); elsewhere the line is cleared from the
+// cursor.
+void delete_occurrence_or_rest(Entry& e) {
+  const int occurrence = e.view.top_occurrence + e.view.cursor_row;
+  const int size = e.view.element_size;
   if (at_line_start(e)) {
-    char* slot = e.v.data + occurrence * size;
-    const int after = (e.v.occurrences - occurrence - 1) * size;
+    char* slot = e.view.data + occurrence * size;
+    const int after = (e.view.occurrences - occurrence - 1) * size;
     std::memmove(slot, slot + size, after);
-    std::memset(e.v.data + (e.v.occurrences - 1) * size, e.v.fill, size);
-    terminate_occurrences(&e.v);
+    std::memset(e.view.data + (e.view.occurrences - 1) * size, e.view.fill, size);
+    terminate_occurrences(&e.view);
     e.changed = true;
     draw_rows(e);
     return;
   }
-  std::memset(e.line() + e.pos(), e.v.fill, e.line_length - e.pos());
+  std::memset(e.line() + e.pos(), e.view.fill, e.line_length - e.pos());
   e.changed = true;
   draw_line(e);
 }
 
-void ctrl_ins(Entry& e) {
+// Ctrl-Ins: at the start of a line of several occurrences a blank occurrence is inserted
+// and the last one pushed out (refused under ENTRY_KEEP_LINE_END when it holds text).
+void insert_occurrence(Entry& e) {
   if (!at_line_start(e)) return;
-  const int size = e.v.element_size;
-  const char* last = e.v.data + (e.v.occurrences - 1) * size;
-  if (e.v.mode & ENTRY_KEEP_LINE_END) {
-    const int usable = usable_length(&e.v);
+  const int size = e.view.element_size;
+  const char* last = e.view.data + (e.view.occurrences - 1) * size;
+  if (e.view.mode & ENTRY_KEEP_LINE_END) {
+    const int usable = usable_length(&e.view);
     for (int p = 0; p < usable; ++p) {
-      if (last[p] != ' ' && static_cast<unsigned char>(last[p]) != e.v.fill) {
+      if (last[p] != ' ' && static_cast<unsigned char>(last[p]) != e.view.fill) {
         beep(e);
         return;
       }
     }
   }
-  const int occurrence = e.v.top_occurrence + e.v.cursor_row;
-  char* slot = e.v.data + occurrence * size;
-  std::memmove(slot + size, slot, (e.v.occurrences - occurrence - 1) * size);
-  std::memset(slot, e.v.fill, size);
-  terminate_occurrences(&e.v);
+  const int occurrence = e.view.top_occurrence + e.view.cursor_row;
+  char* slot = e.view.data + occurrence * size;
+  std::memmove(slot + size, slot, (e.view.occurrences - occurrence - 1) * size);
+  std::memset(slot, e.view.fill, size);
+  terminate_occurrences(&e.view);
   e.changed = true;
   draw_rows(e);
 }
 
-void f4(Entry& e) {
-  const FieldTypeTables& types = e.s->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook > 2 && types.field_hooks[3]) {
-    const std::uint16_t answer = types.field_hooks[3](e.s, &e.v);
+// F4: field hook 3 first (its nonzero answer ends the key; zero puts the cursor in column
+// 0 and redraws the line), then, without NO_AUTO_EXIT, the field is left once its check
+// passes.
+void check_and_leave(Entry& e) {
+  const FieldTypeTables& types = e.screen->field_types;
+  if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_F4); hook != nullptr) {
+    const std::uint16_t answer = hook(e.screen, &e.view);
     place_cursor(e);
     if (answer != 0) return;
-    e.v.cursor_column = 0;
+    e.view.cursor_column = 0;
     draw_line(e);
   }
-  if (!(e.v.flags & NO_AUTO_EXIT) && check_field(e)) e.leave = true;
+  if (!(e.view.flags & NO_AUTO_EXIT) && check_field(e)) e.leave = true;
 }
 
 bool is_help_key(const Screen* s, std::uint16_t event) {
-  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == KEY_F1 || event == KEY_F1 + 1;
+  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == KEY_F1 || event == KEY_F2;
   return event == ('?' << 8);
 }
 
 // The key action of the loop: help, Ins and the mouse here, the rest by the field's entry
 // type. The view's key and key_code hold the event split into character and function code.
 std::uint16_t key_action(Entry& e, std::uint16_t& event) {
-  Screen* s = e.s;
+  Screen* s = e.screen;
   std::uint16_t redraw = 0;
   const std::uint16_t shown = s->shown_bits & (SHOWN_HELP_LINE | SHOWN_HELP_BOX);
   if (shown != 0 && event != KEY_HELP) {
     clear_messages(
-        s, (e.v.mode & ENTRY_HELP_LINE) ? SHOWN_HELP_BOX : (SHOWN_HELP_LINE | SHOWN_HELP_BOX));
-    redraw = ANSWER_REDRAW;
+        s, (e.view.mode & ENTRY_HELP_LINE) ? SHOWN_HELP_BOX : (SHOWN_HELP_LINE | SHOWN_HELP_BOX));
+    redraw = ACTION_REDRAW;
   }
   if (is_help_key(s, event)) {
     int helped = 0;
-    if ((e.v.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX))
-      helped = field_help(s, e.v, HELP_BOX);
+    if ((e.view.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX))
+      helped = field_help(s, e.view, HELP_BOX);
     if (!helped) {
       const FieldTypeTables& types = s->field_types;
-      if (shown != 0 && types.field_hooks != nullptr && types.last_field_hook > 1 &&
-          types.field_hooks[2] != nullptr) {
-        types.field_hooks[2](s, &e.v);
+      const FieldRoutine hook = field_hook(types, FIELD_HOOK_HELP);
+      if (shown != 0 && hook != nullptr) {
+        hook(s, &e.view);
         helped = 1;
       } else {
-        helped = field_help(s, e.v, HELP_LINE | HELP_BOX);
+        helped = field_help(s, e.view, HELP_LINE | HELP_BOX);
       }
     }
-    if (helped) return 0x11;
+    // Redraw; the low bit makes the loop beep, as for a refused key.
+    if (helped) return ACTION_REDRAW | ACTION_REFUSE;
   }
-  const std::uint8_t code = event & 0xFF;
+  const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == KEY_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
-    return ANSWER_REDRAW | ANSWER_CONSUMED;
+    return ACTION_REDRAW | ACTION_HANDLED;
   }
-  if (code == MOUSE_DRAG || code == MOUSE_RELEASE) return ANSWER_CONSUMED;
+  if (code == MOUSE_DRAG || code == MOUSE_RELEASE) return ACTION_HANDLED;
   if (code == MOUSE_RIGHT_PRESS || code == MOUSE_BOTH_PRESS) {
     event = KEY_ESC;
     return redraw;
   }
   if (code == MOUSE_LEFT_PRESS) {
     const InputState* input = s->input;
-    if (mouse_in_field(s, e.v)) {
-      const int c = input->mouse_column - e.v.column, r = input->mouse_row - e.v.row;
-      const int p = e.v.scroll_column + c;
-      if (e.type == 5 || e.type == 8 || !e.entry_at(p) || p >= e.end) return redraw | ANSWER_BEEP;
-      e.v.cursor_row = static_cast<std::int16_t>(r);
-      e.v.cursor_column = static_cast<std::int16_t>(c);
-      return ANSWER_REDRAW | ANSWER_CONSUMED;
+    if (mouse_in_field(s, e.view)) {
+      const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
+      const int p = e.view.scroll_column + c;
+      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.entry_at(p) || p >= e.end)
+        return redraw | ACTION_REFUSE;
+      e.view.cursor_row = static_cast<std::int16_t>(r);
+      e.view.cursor_column = static_cast<std::int16_t>(c);
+      return ACTION_REDRAW | ACTION_HANDLED;
     }
-    if (e.v.list == nullptr) {
+    if (e.view.list == nullptr) {
       event = KEY_ENTER;
       return redraw;
     }
     const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
     int count = 0;
-    while (e.v.list[count] != nullptr) ++count;
-    if (k >= 1 && k <= count && (e.v.list[k - 1]->flags & ENTRY)) return redraw;
-    return redraw | ANSWER_BEEP;
+    while (e.view.list[count] != nullptr) ++count;
+    if (k >= 1 && k <= count && (e.view.list[k - 1]->flags & ENTRY)) return redraw;
+    return redraw | ACTION_REFUSE;
   }
   const FieldTypeTables& types = s->field_types;
-  const int t = table_index(s, e.v.entry_type, types.last_key_action);
+  const int t = table_index(s, e.view.entry_type, types.last_key_action);
   if (types.key_actions == nullptr || types.key_actions[t] == nullptr) return redraw;
-  e.v.key = event >> 8;
-  e.v.key_code = code;
-  return static_cast<std::uint16_t>(types.key_actions[t](s, &e.v) | redraw);
+  e.view.key = event >> 8;
+  e.view.key_code = code;
+  return static_cast<std::uint16_t>(types.key_actions[t](s, &e.view) | redraw);
+}
+
+// The next event: a pending key first, else one read. After a hook has drawn, the field's
+// attribute and cursor are put back.
+std::uint16_t next_event(Entry& e) {
+  std::uint16_t event;
+  if (e.view.pending_key != 0) {
+    event = e.view.pending_key;
+    e.view.pending_key = 0;
+  } else {
+    event = read_function_key(e.screen);
+  }
+  if (e.screen->hook_drawing) {
+    e.screen->hook_drawing = 0;
+    place_cursor(e);
+  }
+  return event;
+}
+
+// Typing, leaving and editing keys; false for any other code.
+bool typing_key(Entry& e, std::uint16_t code) {
+  switch (code) {
+    case 0:
+      type_character(e, e.insert, false);
+      return true;
+    case KEY_HELP:
+      e.view.key = '?';
+      type_character(e, e.insert, false);
+      return true;
+    case KEY_ENTER:
+      enter_key(e);
+      return true;
+    case KEY_ESC:
+    case KEY_F12:
+    case MOUSE_RIGHT_PRESS:
+      e.leave = true;
+      return true;
+    case KEY_TAB:
+    case KEY_F3:
+    case KEY_CTRL_HOME:
+    case KEY_CTRL_END:
+    case KEY_SHIFT_F3:
+    case KEY_PAD_ENTER:
+    case KEY_SHIFT_TAB:
+    case MOUSE_LEFT_PRESS:
+      if (check_field(e)) e.leave = true;
+      return true;
+    case KEY_BACKSPACE:
+      backspace(e);
+      return true;
+    case KEY_DEL:
+      delete_at(e, e.pos());
+      e.changed = true;
+      draw_line(e);
+      return true;
+    case KEY_CTRL_DEL:
+      delete_occurrence_or_rest(e);
+      return true;
+    case KEY_CTRL_INS:
+      insert_occurrence(e);
+      return true;
+    case KEY_F4:
+      check_and_leave(e);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Cursor, word, scroll and page moves; false for any other code.
+bool moving_key(Entry& e, std::uint16_t code) {
+  switch (code) {
+    case KEY_LEFT:
+      left(e);
+      return true;
+    case KEY_RIGHT:
+      right(e);
+      return true;
+    case KEY_UP:
+      up_down(e, -1);
+      return true;
+    case KEY_DOWN:
+      up_down(e, 1);
+      return true;
+    case KEY_HOME:
+      home(e);
+      return true;
+    case KEY_CTRL_LEFT:
+      scroll_by(e, -e.view.scroll_column);
+      move_to(e, e.first);
+      return true;
+    case KEY_END:
+      end(e, true);
+      return true;
+    case KEY_CTRL_RIGHT:
+      end(e, false);
+      return true;
+    case KEY_ALT_LEFT:
+      word_left(e);
+      return true;
+    case KEY_ALT_RIGHT:
+      word_right(e);
+      return true;
+    case KEY_PGUP:
+    case KEY_F7:
+      page(e, -1);
+      return true;
+    case KEY_PGDN:
+    case KEY_F8:
+      page(e, 1);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // One key loop: until a key asks to leave the field.
 void key_loop(Entry& e) {
   e.leave = false;
   while (!e.leave) {
-    e.insert = e.s->insert_mode != 0 && !e.picture;
-    std::uint16_t event;
-    if (e.v.pending_key != 0) {
-      event = e.v.pending_key;
-      e.v.pending_key = 0;
-    } else {
-      event = read_function_key(e.s);
-    }
-    if (e.s->hook_drawing) {
-      e.s->hook_drawing = 0;
-      place_cursor(e);
-    }
+    e.insert = e.screen->insert_mode != 0 && !e.picture;
+    std::uint16_t event = next_event(e);
     const std::uint16_t answer = key_action(e, event);
-    e.v.key_code = event;
-    if (answer & ANSWER_REDRAW) place_cursor(e);
-    if ((answer & 0x0F) == ANSWER_BEEP) {
+    e.view.key_code = event;
+    if (answer & ACTION_REDRAW) place_cursor(e);
+    if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
       beep(e);
       continue;
     }
-    if ((answer & 0x0F) != 0) continue;
-    e.v.key = event >> 8;
+    if ((answer & ANSWER_CODE) != ACTION_ALLOW) continue;
+    e.view.key = event >> 8;
     const std::uint16_t code = (event >> 8) != 0 ? 0 : event;
-    e.v.key_code = code;
+    e.view.key_code = code;
     if (code > MOUSE_RIGHT_PRESS) continue;
-    switch (code) {
-      case 0:
-        type_character(e, e.insert, false);
-        break;
-      case KEY_HELP:
-        e.v.key = '?';
-        type_character(e, e.insert, false);
-        break;
-      case KEY_ENTER:
-        enter_key(e);
-        break;
-      case KEY_ESC:
-      case KEY_F12:
-      case MOUSE_RIGHT_PRESS:
-        e.leave = true;
-        break;
-      case KEY_TAB:
-      case KEY_F1 + 2:  // F3
-      case KEY_CTRL_HOME:
-      case KEY_CTRL_END:
-      case KEY_SHIFT_F3:
-      case KEY_PAD_ENTER:
-      case KEY_SHIFT_TAB:
-      case MOUSE_LEFT_PRESS:
-        if (check_field(e)) e.leave = true;
-        break;
-      case KEY_BACKSPACE:
-        backspace(e);
-        break;
-      case KEY_DEL:
-        delete_at(e, e.pos());
-        e.changed = true;
-        draw_line(e);
-        break;
-      case KEY_LEFT:
-        left(e);
-        break;
-      case KEY_RIGHT:
-        right(e);
-        break;
-      case KEY_UP:
-        up_down(e, -1);
-        break;
-      case KEY_DOWN:
-        up_down(e, 1);
-        break;
-      case KEY_HOME:
-        home(e);
-        break;
-      case KEY_CTRL_LEFT:
-        scroll_by(e, -e.v.scroll_column);
-        move_to(e, e.first);
-        break;
-      case KEY_END:
-        end(e, true);
-        break;
-      case KEY_CTRL_RIGHT:
-        end(e, false);
-        break;
-      case KEY_ALT_LEFT:
-        word_left(e);
-        break;
-      case KEY_ALT_RIGHT:
-        word_right(e);
-        break;
-      case KEY_PGUP:
-      case KEY_F1 + 6:  // F7
-        page(e, -1);
-        break;
-      case KEY_PGDN:
-      case KEY_F1 + 7:  // F8
-        page(e, 1);
-        break;
-      case KEY_CTRL_DEL:
-        ctrl_del(e);
-        break;
-      case KEY_CTRL_INS:
-        ctrl_ins(e);
-        break;
-      case KEY_F1 + 3:  // F4
-        f4(e);
-        break;
-      default:
-        break;
-    }
+    if (!typing_key(e, code)) moving_key(e, code);
   }
 }
 
 void draw_whole_field(Entry& e) {
-  FieldView copy = e.v;
+  FieldView copy = e.view;
   copy.mode = static_cast<std::uint16_t>((copy.mode | DRAW_NO_SAVE) & ~DRAW_RESUME);
-  draw_field(e.s, &copy);
-  e.v.level = copy.level;
+  draw_field(e.screen, &copy);
+  e.view.level = copy.level;
+}
+
+// The cursor where the run starts: a kept position brought inside the field, at the first
+// entry position when in column 0, or where the mouse points into the field.
+void place_start_cursor(Entry& e) {
+  if (!(e.view.mode & ENTRY_RESUME)) e.view.cursor_column = e.view.cursor_row = 0;
+  e.picture = field_has_mask(&e.view);
+  find_positions(e);
+  // A position kept from an earlier run (or read with the field) that no longer fits the
+  // field would address text outside it.
+  e.view.top_occurrence = clamp(e.view.top_occurrence, 0, e.view.occurrences - e.view.height);
+  e.view.scroll_column = clamp(e.view.scroll_column, 0, e.max_scroll);
+  e.view.cursor_row = clamp(e.view.cursor_row, 0, e.view.height - 1);
+  e.view.cursor_column = clamp(e.view.cursor_column, 0, e.line_length - e.view.scroll_column);
+  if (e.view.cursor_column == 0 && e.first > e.view.scroll_column)
+    e.view.cursor_column = static_cast<std::int16_t>(e.first - e.view.scroll_column);
+  if (mouse_in_field(e.screen, e.view) && e.type != ENTRY_TYPE_CHOICE &&
+      e.type != ENTRY_TYPE_CYCLE) {
+    const int c = e.screen->input->mouse_column - e.view.column;
+    const int p = e.view.scroll_column + c;
+    if (e.entry_at(p) && p < e.end) {
+      e.view.cursor_column = static_cast<std::int16_t>(c);
+      e.view.cursor_row = static_cast<std::int16_t>(e.screen->input->mouse_row - e.view.row);
+    }
+  }
+}
+
+// Key loops until a leave key, or until the cursor leaves the rows with no occurrence to
+// scroll in; the cursor is then put back on the nearest row.
+void run_key_loops(Entry& e) {
+  for (;;) {
+    key_loop(e);
+    if (!e.changed && e.view.key_code == KEY_ENTER) e.view.key_code = KEY_ENTER_UNCHANGED;
+    if (is_leave_key(e.view.key_code)) return;
+    if (e.view.cursor_row >= 0 && e.view.cursor_row < e.view.height) {
+      if (e.view.cursor_column >= e.view.width) scroll_by(e, e.max_scroll);
+      continue;
+    }
+    const bool above = e.view.cursor_row < 0;
+    const bool more = above ? e.view.top_occurrence > 0
+                            : e.view.top_occurrence + e.view.height < e.view.occurrences;
+    if ((e.view.mode & ENTRY_SCROLL_OCCURRENCES) && more) {
+      e.view.top_occurrence = static_cast<std::int16_t>(e.view.top_occurrence + (above ? -1 : 1));
+      e.view.cursor_row = static_cast<std::int16_t>(above ? 0 : e.view.height - 1);
+      draw_all_rows(e);
+      continue;
+    }
+    e.view.cursor_row = static_cast<std::int16_t>(above ? 0 : e.view.height - 1);
+    if (e.view.cursor_column >= e.view.width)
+      e.view.cursor_column = static_cast<std::int16_t>(e.view.width - 1);
+    return;
+  }
+}
+
+// The highlights the field had before the run, for putting back at its end.
+struct KeptHighlight {
+  std::uint16_t highlight;
+  std::uint16_t alt_highlight;
+  bool changed;  // the entry highlight was put on
+};
+
+// Under ENTRY_HIGHLIGHT the field is drawn in the screen's entry highlight for the run.
+KeptHighlight put_on_entry_highlight(Entry& e) {
+  KeptHighlight kept{e.view.highlight, e.view.alt_highlight, false};
+  const std::uint16_t entry_highlight = e.screen->entry_highlight;
+  if ((e.view.mode & ENTRY_HIGHLIGHT) && entry_highlight != 0 &&
+      entry_highlight != e.view.highlight) {
+    e.view.highlight = entry_highlight;
+    e.view.alt_highlight = 0;
+    kept.changed = true;
+    draw_whole_field(e);
+  }
+  return kept;
+}
+
+// The field drawn again in its own highlight (also when the run changed alt_highlight;
+// Esc puts that back too), or only scrolled back to the start of its line.
+void put_back_highlight(Entry& e, const KeptHighlight& kept, bool esc) {
+  if (kept.changed || e.view.alt_highlight != kept.alt_highlight) {
+    e.view.highlight = kept.highlight;
+    e.view.scroll_column = 0;
+    if (esc) e.view.alt_highlight = kept.alt_highlight;
+    draw_whole_field(e);
+  } else {
+    scroll_by(e, -e.view.scroll_column);
+  }
+}
+
+// Under ENTRY_UNDO: on Esc or F12 the text kept at the start goes back into the caller's
+// field and onto the screen (a beep when none could be kept). Frees the copy.
+void undo_on_escape(Entry& e, FieldView& caller, char* undo, std::size_t size, bool esc) {
+  if (!(caller.mode & ENTRY_UNDO)) return;
+  if (esc || e.view.key_code == KEY_F12) {
+    if (undo != nullptr) {
+      std::memcpy(caller.data, undo, size);
+      // The text on the screen follows the text restored.
+      e.view.mode |= ENTRY_REDRAW_ALL;
+      draw_rows(e);
+      select_attribute(e.screen, 0);
+    } else {
+      beep(e);
+    }
+  }
+  mem_free(undo);
 }
 
 }  // namespace
@@ -669,110 +807,39 @@ void draw_whole_field(Entry& e) {
 int field_entry(Screen* screen, FieldView& caller) {
   screen->entry_active = 1;
   Entry e{};
-  e.s = screen;
-  e.v = caller;
-  e.type = table_index(screen, e.v.entry_type, 0x7FFF);
-  const FieldTypeTables& types = screen->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook > 0 && types.field_hooks[1] &&
-      types.field_hooks[1](screen, &e.v) != 0) {
+  e.screen = screen;
+  e.view = caller;
+  e.type = table_index(screen, e.view.entry_type, 0x7FFF);
+  if (const FieldRoutine hook = field_hook(screen->field_types, FIELD_HOOK_ENTRY);
+      hook != nullptr && hook(screen, &e.view) != 0) {
     caller.key_code = 0;
     return 0;
   }
-  if (e.v.element_size < e.v.width || e.v.occurrences < e.v.height || e.v.width <= 0 ||
-      e.v.height <= 0 || e.v.data == nullptr)
+  if (e.view.element_size < e.view.width || e.view.occurrences < e.view.height ||
+      e.view.width <= 0 || e.view.height <= 0 || e.view.data == nullptr)
     return 0;
 
-  const std::size_t size = std::size_t(e.v.element_size) * e.v.occurrences;
+  const std::size_t size = std::size_t(e.view.element_size) * e.view.occurrences;
   char* undo = nullptr;
-  if (e.v.mode & ENTRY_UNDO) {
+  if (e.view.mode & ENTRY_UNDO) {
     undo = static_cast<char*>(mem_alloc(size));
-    if (undo != nullptr) std::memcpy(undo, e.v.data, size);
+    if (undo != nullptr) std::memcpy(undo, e.view.data, size);
   }
-  if (e.v.mode & ENTRY_HELP_LINE) field_help(screen, e.v, HELP_LINE);
-  if (!(e.v.mode & ENTRY_RESUME)) e.v.cursor_column = e.v.cursor_row = 0;
-
-  e.picture = field_has_mask(&e.v);
-  find_positions(e);
-  // A position kept from an earlier run (or read with the field) that no longer fits the
-  // field would address text outside it.
-  e.v.top_occurrence = clamp(e.v.top_occurrence, 0, e.v.occurrences - e.v.height);
-  e.v.scroll_column = clamp(e.v.scroll_column, 0, e.max_scroll);
-  e.v.cursor_row = clamp(e.v.cursor_row, 0, e.v.height - 1);
-  e.v.cursor_column = clamp(e.v.cursor_column, 0, e.line_length - e.v.scroll_column);
-  if (e.v.cursor_column == 0 && e.first > e.v.scroll_column)
-    e.v.cursor_column = static_cast<std::int16_t>(e.first - e.v.scroll_column);
-  if (mouse_in_field(screen, e.v) && e.type != 5 && e.type != 8) {
-    const int c = screen->input->mouse_column - e.v.column;
-    const int p = e.v.scroll_column + c;
-    if (e.entry_at(p) && p < e.end) {
-      e.v.cursor_column = static_cast<std::int16_t>(c);
-      e.v.cursor_row = static_cast<std::int16_t>(screen->input->mouse_row - e.v.row);
-    }
-  }
-
-  const std::uint16_t original_highlight = e.v.highlight;
-  const std::uint16_t original_alt = e.v.alt_highlight;
-  bool highlight_changed = false;
-  if ((e.v.mode & ENTRY_HIGHLIGHT) && screen->entry_highlight != 0 &&
-      screen->entry_highlight != e.v.highlight) {
-    e.v.highlight = screen->entry_highlight;
-    e.v.alt_highlight = 0;
-    highlight_changed = true;
-    draw_whole_field(e);
-  }
+  if (e.view.mode & ENTRY_HELP_LINE) field_help(screen, e.view, HELP_LINE);
+  place_start_cursor(e);
+  const KeptHighlight kept = put_on_entry_highlight(e);
   move_to(e, e.pos());
 
-  for (;;) {
-    key_loop(e);
-    if (!e.changed && e.v.key_code == KEY_ENTER) e.v.key_code = KEY_ENTER_UNCHANGED;
-    if (is_leave_key(e.v.key_code)) break;
-    if (e.v.cursor_row >= 0 && e.v.cursor_row < e.v.height) {
-      if (e.v.cursor_column >= e.v.width) scroll_by(e, e.max_scroll);
-      continue;
-    }
-    const bool above = e.v.cursor_row < 0;
-    const bool more =
-        above ? e.v.top_occurrence > 0 : e.v.top_occurrence + e.v.height < e.v.occurrences;
-    if ((e.v.mode & ENTRY_SCROLL_OCCURRENCES) && more) {
-      e.v.top_occurrence = static_cast<std::int16_t>(e.v.top_occurrence + (above ? -1 : 1));
-      e.v.cursor_row = static_cast<std::int16_t>(above ? 0 : e.v.height - 1);
-      draw_all_rows(e);
-      continue;
-    }
-    e.v.cursor_row = static_cast<std::int16_t>(above ? 0 : e.v.height - 1);
-    if (e.v.cursor_column >= e.v.width)
-      e.v.cursor_column = static_cast<std::int16_t>(e.v.width - 1);
-    break;
-  }
+  run_key_loops(e);
 
   select_attribute(screen, 0);
-  const bool esc = e.v.key_code == KEY_ESC;
-  if (highlight_changed || e.v.alt_highlight != original_alt) {
-    e.v.highlight = original_highlight;
-    e.v.scroll_column = 0;
-    if (esc) e.v.alt_highlight = original_alt;
-    draw_whole_field(e);
-  } else {
-    scroll_by(e, -e.v.scroll_column);
-  }
-  if (e.v.mode & ENTRY_HELP_LINE) clear_messages(screen, SHOWN_HELP_LINE);
-  e.v.entry_word_1 = static_cast<std::uint16_t>(e.first);
-  e.v.entry_word_2 = static_cast<std::uint16_t>(e.end);
-  caller = e.v;
-  if (caller.mode & ENTRY_UNDO) {
-    if (esc || e.v.key_code == KEY_F12) {
-      if (undo != nullptr) {
-        std::memcpy(caller.data, undo, size);
-        // The text on the screen follows the text restored.
-        e.v.mode |= ENTRY_REDRAW_ALL;
-        draw_rows(e);
-        select_attribute(screen, 0);
-      } else {
-        beep(e);
-      }
-    }
-    mem_free(undo);
-  }
+  const bool esc = e.view.key_code == KEY_ESC;
+  put_back_highlight(e, kept, esc);
+  if (e.view.mode & ENTRY_HELP_LINE) clear_messages(screen, SHOWN_HELP_LINE);
+  e.view.entry_word_1 = static_cast<std::uint16_t>(e.first);
+  e.view.entry_word_2 = static_cast<std::uint16_t>(e.end);
+  caller = e.view;
+  undo_on_escape(e, caller, undo, size, esc);
   caller.mode &= static_cast<std::uint16_t>(~(ENTRY_RESUME | ENTRY_REDRAW_ALL));
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "panelfile/panel.h"
 #include "runtime/field_view.h"
+#include "runtime/function_codes.h"
 #include "runtime/screen_record.h"
 
 namespace vantrel {
@@ -25,8 +26,6 @@ constexpr std::uint16_t ENTRY_ALL_REQUIRED = 0x0001;        // every ENTRY field
 
 // key_code of an Enter that left the field without any change.
 constexpr std::uint16_t KEY_ENTER_UNCHANGED = 0x0101;
-// The help function code: typed as '?'.
-constexpr std::uint8_t KEY_HELP = 14;
 
 // Runs one entry run on the view. 0. The view's key_code holds the key that ended it (0 when
 // field hook 1 took the field over); cursor, scroll and occurrence position are updated and

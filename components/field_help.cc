@@ -97,9 +97,8 @@ int field_help(Screen* screen, FieldView& field, std::uint16_t mode) {
     return show_help_line(screen, field.xa->items[XA_HELP_LINE]);
   if ((mode & HELP_BOX) && has_item(field, XA_HELP_BOX)) return show_help_box(screen, field);
   const FieldTypeTables& types = screen->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook > 1 &&
-      types.field_hooks[2] != nullptr) {
-    types.field_hooks[2](screen, &field);
+  if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_HELP); hook != nullptr) {
+    hook(screen, &field);
     return 1;
   }
   return 0;

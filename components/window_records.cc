@@ -29,11 +29,12 @@ WindowRecord* copy_of(const WindowRecord& source) {
   return record;
 }
 
+const WindowRecord help_line_prototype = prototype(80, 0, 0, 132, "HELPMSGE");
+const WindowRecord help_box_prototype = prototype(1, 1, BORDER, 1, "HELPBOX ");
+
 }  // namespace
 
 const WindowRecord message_prototype = prototype(254, 0, NO_TERMINATOR, 254, "MESSAGE ");
-const WindowRecord help_line_prototype = prototype(80, 0, 0, 132, "HELPMSGE");
-const WindowRecord help_box_prototype = prototype(1, 1, BORDER, 1, "HELPBOX ");
 
 int message_setup(Screen* screen) {
   screen->message_window = copy_of(message_prototype);

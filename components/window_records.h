@@ -22,8 +22,6 @@ constexpr std::uint16_t SHOWN_HELP_LINE = 0x01;
 constexpr std::uint16_t SHOWN_HELP_BOX = 0x02;
 
 extern const WindowRecord message_prototype;
-extern const WindowRecord help_line_prototype;
-extern const WindowRecord help_box_prototype;
 
 // Allocates the three record copies, the work line (the message prefix, empty) and the
 // message buffer, which becomes the MESSAGE record's text. 0, or -1 when memory runs out

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int STANDARD_TEXT_SIZE = 256;
 constexpr int DATE_TEXT_SIZE = 21;
-constexpr int SECRET_ENTRY_TYPE = 2;
 constexpr std::uint32_t DATE_NUMBER_LIMIT = 100000;  // far past any day, month or year
 
 int last_day(int month, std::uint32_t year) {
@@ -42,7 +41,7 @@ std::uint16_t check_standard(Screen* screen, FieldView* view) {
       }
       text[end - 1] = '\0';
     }
-    if (view->entry_type == SECRET_ENTRY_TYPE) blanks = 0;
+    if (view->entry_type == ENTRY_TYPE_SECRET) blanks = 0;
   }
   if (view->flags & AMOUNT)
     return check_number(screen, view, NUMBER_AMOUNT, text) ? CHECK_CHANGED : CHECK_INVALID;

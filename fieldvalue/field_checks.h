@@ -13,6 +13,8 @@ namespace vantrel {
 constexpr std::uint16_t CHECK_VALID = 0;
 constexpr std::uint16_t CHECK_CHANGED = 1;
 constexpr std::uint16_t CHECK_INVALID = 2;
+constexpr std::uint16_t CHECK_INVALID_CHANGED = 3;
+constexpr std::uint16_t CHECK_RESET_HIGHLIGHT = 0x10;
 
 // 0: trailing blanks become fill characters; numeric fields are read into their slot.
 std::uint16_t check_standard(Screen* screen, FieldView* view);

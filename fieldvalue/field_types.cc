@@ -51,9 +51,9 @@ int install_field_types(Screen* screen) {
     tables.key_filters[i] = DEFAULT_KEY_FILTERS[i];
     tables.key_actions[i] = DEFAULT_KEY_ACTIONS[i];
   }
-  tables.checks[0] = check_standard;
-  tables.checks[2] = check_list;
-  for (int i = 10; i <= 13; ++i) tables.checks[i] = check_date;
+  tables.checks[CHECK_TYPE_STANDARD] = check_standard;
+  tables.checks[CHECK_TYPE_LIST] = check_list;
+  for (int i = CHECK_TYPE_FIRST_DATE; i <= CHECK_TYPE_LAST_DATE; ++i) tables.checks[i] = check_date;
   tables.pointer_items[0] = item_at_pointer;
   for (int i = 0; i < FIELD_HOOK_SLOTS; ++i) tables.field_hooks[i] = hook_default;
 
@@ -64,20 +64,6 @@ int install_field_types(Screen* screen) {
   tables.last_field_hook = FIELD_HOOK_SLOTS - 1;
   std::strcpy(tables.letter_set, LETTER_SET);
   build_number_set(tables.number_set);
-  return 0;
-}
-
-int release_field_types(Screen* screen) {
-  FieldTypeTables& tables = screen->field_types;
-  mem_free(tables.key_filters);
-  mem_free(tables.key_actions);
-  mem_free(tables.checks);
-  mem_free(tables.pointer_items);
-  mem_free(tables.field_hooks);
-  mem_free(tables.letter_set);
-  mem_free(tables.number_set);
-  mem_free(tables.case_pairs);
-  std::memset(&tables, 0, sizeof tables);
   return 0;
 }
 

@@ -3,8 +3,8 @@
 // valid; the pointer item routine; the field hooks; the letter and number sets and the
 // national case pairs.
 //
-// install_field_types and release_field_types are alone in their file so that a program
-// can link its own pair instead.
+// install_field_types is alone in its file so that a program can link its own installer
+// instead; release_field_types frees the tables whichever installer filled them.
 #pragma once
 
 #include "runtime/screen_record.h"
@@ -25,7 +25,7 @@ constexpr int FIELD_TYPES_NO_MEMORY = -1;
 // release_field_types).
 int install_field_types(Screen* screen);
 
-// Frees whatever install_field_types allocated and clears the tables. 0.
+// Frees whatever an installer allocated (each table one block) and clears the tables. 0.
 int release_field_types(Screen* screen);
 
 }  // namespace vantrel

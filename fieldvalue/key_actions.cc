@@ -1,6 +1,6 @@
 #include "fieldvalue/key_actions.h"
 
-#include "fieldvalue/number_spec.h"
+#include "fieldvalue/number_description.h"
 #include "fieldvalue/value_text.h"
 #include "runtime/key_table.h"
 
@@ -9,8 +9,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::uint16_t KEY_NONE = 0;
-constexpr std::uint16_t KEY_F4 = KEY_F1 + 3;
-constexpr std::uint16_t KEY_F5 = KEY_F1 + 4;
 
 std::uint16_t refuse_if(bool refused) {
   return refused ? ACTION_REFUSE : ACTION_ALLOW;
@@ -19,9 +17,9 @@ std::uint16_t refuse_if(bool refused) {
 // A numeric field of several occurrences whose occurrences have slots of their own.
 bool slot_per_occurrence(const FieldView* view) {
   if (!(view->flags & (AMOUNT | INTEGER)) || view->occurrences <= 1) return false;
-  NumberSpec spec;
-  read_number_spec(view, &spec);
-  return text_split_part(spec.split, 0)[0] != '\0';
+  NumberDescription number;
+  read_number_description(view, &number);
+  return text_split_part(number.split, 0)[0] != '\0';
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace vantrel {
 constexpr std::uint16_t ACTION_ALLOW = 0;
 constexpr std::uint16_t ACTION_REFUSE = 1;
 constexpr std::uint16_t ACTION_HANDLED = 2;
+constexpr std::uint16_t ACTION_REDRAW = 0x10;
 
 std::uint16_t keys_default(Screen* screen, FieldView* view);
 std::uint16_t keys_secret(Screen* screen, FieldView* view);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fieldvalue/country_format.h"
-#include "fieldvalue/number_spec.h"
+#include "fieldvalue/number_description.h"
 #include "fieldvalue/value_text.h"
 
 namespace vantrel {
@@ -38,7 +38,7 @@ struct Layout {
   }
 };
 
-void layout_money(Layout& out, std::int32_t value, const NumberSpec& spec) {
+void layout_money(Layout& out, std::int32_t value, const NumberDescription& number) {
   const CountryFormat& country = money_format();
   const int decimals = country.currency_decimals;
   const bool negative = value < 0;
@@ -54,7 +54,7 @@ void layout_money(Layout& out, std::int32_t value, const NumberSpec& spec) {
   }
   const unsigned long long whole = beyond ? 0 : magnitude / scale;
   const unsigned long long fraction = beyond ? magnitude : magnitude % scale;
-  const char style = spec.negative_style;
+  const char style = number.negative_style;
   const bool after = country.currency_format & 1;
 
   if (negative && style == 'P') out.add('(');
@@ -110,9 +110,9 @@ bool single_long_conversion(const char* format, char* conversion) {
   return count == 1;
 }
 
-void layout_integer(Layout& out, std::int32_t value, const NumberSpec& spec) {
+void layout_integer(Layout& out, std::int32_t value, const NumberDescription& number) {
   char conversion = 'd';
-  const char* format = spec.format;
+  const char* format = number.format;
   if (format[0] == '\0' || !single_long_conversion(format, &conversion)) {
     format = "%-1ld";
     conversion = 'd';
@@ -164,16 +164,16 @@ int format_number(Screen* screen, FieldView* view) {
   const bool amount = view->flags & AMOUNT;
   const bool integer = view->flags & INTEGER;
   if (!amount && !integer) return 0;
-  NumberSpec spec;
-  read_number_spec(view, &spec);
-  const std::int32_t* slot = value_slot(screen, view, &spec, amount);
+  NumberDescription number;
+  read_number_description(view, &number);
+  const std::int32_t* slot = value_slot(screen, view, &number, amount);
   const std::int32_t value = slot != nullptr ? *slot : 0;
 
   Layout out;
   if ((view->flags & ZERO_BLANK) && value == 0) {
     // empty text: the occurrence shows only fill characters
   } else if (amount && integer) {
-    layout_money(out, value, spec);
+    layout_money(out, value, number);
   } else if (amount) {
     const unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(value))
@@ -183,10 +183,11 @@ int format_number(Screen* screen, FieldView* view) {
     out.add('.');
     out.add_number(magnitude % 100, 2);
   } else {
-    layout_integer(out, value, spec);
+    layout_integer(out, value, number);
   }
 
-  view->alt_highlight = (value < 0 && spec.negative_highlight != 0) ? spec.negative_highlight : 0;
+  view->alt_highlight =
+      (value < 0 && number.negative_highlight != 0) ? number.negative_highlight : 0;
 
   if (out.length > LAYOUT_LIMIT) {
     // Too long for the layout: what fits of it goes into the slot, reported as not fitting.
@@ -294,19 +295,19 @@ int check_number(Screen* screen, FieldView* view, int mode, const char* text) {
     }
   }
 
-  NumberSpec spec;
-  read_number_spec(view, &spec);
+  NumberDescription number;
+  read_number_description(view, &number);
   std::int32_t limit = 0;
-  if (spec.minimum[0] != '\0' && read_limit(spec.minimum, mode, money, &limit) && value < limit)
+  if (number.minimum[0] != '\0' && read_limit(number.minimum, mode, money, &limit) && value < limit)
     return 0;
-  if (spec.maximum[0] != '\0' && read_limit(spec.maximum, mode, money, &limit) && value > limit)
+  if (number.maximum[0] != '\0' && read_limit(number.maximum, mode, money, &limit) && value > limit)
     return 0;
 
   std::int32_t* slot = nullptr;
   if (mode == NUMBER_AMOUNT) {
-    slot = value_slot(screen, view, &spec, true);
+    slot = value_slot(screen, view, &number, true);
   } else if (view->flags & INTEGER) {
-    slot = value_slot(screen, view, &spec, false);
+    slot = value_slot(screen, view, &number, false);
   }
   if (slot != nullptr) *slot = value;
   return format_number(screen, view) == 0 ? 1 : 0;

@@ -15,13 +15,13 @@ namespace vantrel {
 namespace {
 
 constexpr std::uint16_t NUMERIC = AMOUNT | INTEGER;
-constexpr int CHOICE_ENTRY_TYPE = 8;
 
 // Check type 0 through the screen's table, or the library's when the screen has none.
 void run_standard_check(Screen* screen, FieldView* view) {
   const FieldTypeTables& tables = screen->field_types;
-  if (tables.checks != nullptr && tables.last_check >= 0 && tables.checks[0] != nullptr) {
-    tables.checks[0](screen, view);
+  if (tables.checks != nullptr && tables.last_check >= 0 &&
+      tables.checks[CHECK_TYPE_STANDARD] != nullptr) {
+    tables.checks[CHECK_TYPE_STANDARD](screen, view);
   } else {
     check_standard(screen, view);
   }
@@ -100,7 +100,7 @@ std::uint16_t prepare_field_value(Screen* screen, FieldView* caller) {
     if (!store_initial_value(screen, view, initial)) return 0;
   }
 
-  if (entry_type == CHOICE_ENTRY_TYPE) {
+  if (entry_type == ENTRY_TYPE_CYCLE) {
     if (char* list = xa_item(view, XA_VALUE_LIST)) prepare_choice(view, list);
   }
 

@@ -36,7 +36,7 @@ constexpr int XA_HELP_BOX = 6;
 constexpr int XA_PICTURE = 7;
 constexpr int XA_INITIAL_VALUE = 8;
 
-// The border specification used when a field has no item 4.
+// The BD attribute used when a field has no item 4.
 constexpr const char* DEFAULT_BD_ATTRIBUTE = ".......";
 
 struct XaDetails {

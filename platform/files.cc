@@ -298,7 +298,6 @@ void file_fail_write_at(long n, bool every_after) {
   write_fail_after = every_after;
 }
 
-long file_write_calls() { return write_calls; }
 
 int file_open_handles() {
   int count = 0;

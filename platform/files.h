@@ -61,9 +61,6 @@ int file_resolve_name(const char* name, char* out, std::size_t out_size);
 // with every_after, every later one fails too. n = 0 turns it off.
 void file_fail_write_at(long n, bool every_after = false);
 
-// Number of file_write calls since start-up.
-long file_write_calls();
-
 // Number of handles open: tests check that nothing is left open.
 int file_open_handles();
 

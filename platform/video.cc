@@ -16,10 +16,10 @@ VideoHardware hardware = VideoHardware::VGA;
 std::uint8_t start_mode = MODE_TERMINAL;
 
 std::uint8_t low(std::uint16_t word) {
-  return word & 0xFF;
+  return static_cast<std::uint8_t>(word & 0xFF);
 }
 std::uint8_t high(std::uint16_t word) {
-  return word >> 8;
+  return static_cast<std::uint8_t>(word >> 8);
 }
 
 void clear_memory() {
@@ -87,6 +87,9 @@ void video_set_text_size(int columns, int rows) {
   video_mark_all_changed();
 }
 
+namespace {
+
+// One video BIOS call (interrupt 10h) with the registers in and out.
 void video_interrupt(VideoRegisters* r) {
   ++display.bios_calls;
   switch (high(r->ax)) {
@@ -148,6 +151,8 @@ void video_interrupt(VideoRegisters* r) {
       break;
   }
 }
+
+}  // namespace
 
 std::uint16_t video_bios(std::uint16_t function, std::uint16_t bx, std::uint16_t cx,
                          std::uint16_t dx) {

@@ -23,9 +23,6 @@ struct VideoRegisters {
   std::uint16_t ax, bx, cx, dx;
 };
 
-// One video BIOS call (interrupt 10h) with the registers in and out.
-void video_interrupt(VideoRegisters* registers);
-
 // Video BIOS call with AX = function: returns AX for functions 08h and 0Fh, DX otherwise.
 std::uint16_t video_bios(std::uint16_t function, std::uint16_t bx, std::uint16_t cx,
                          std::uint16_t dx);

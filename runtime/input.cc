@@ -74,6 +74,9 @@ void restore_cursor(Screen* screen, const SavedCursor& saved) {
   }
 }
 
+// The filter input_setup installs: F8h repaints, Scroll Lock with the arrows pans.
+int builtin_event_filter(Screen* screen, std::uint16_t* code);
+
 }  // namespace
 
 int input_setup(Screen* screen) {
@@ -169,7 +172,7 @@ int poll_event(Screen* screen) {
   if (bios_keyboard(KEYBOARD_PEEK) != 0) {
     std::uint16_t key = bios_keyboard(KEYBOARD_READ);
     input->shift_state = bios_keyboard(KEYBOARD_SHIFT);
-    std::uint8_t character = key & 0xFF;
+    std::uint8_t character = static_cast<std::uint8_t>(key & 0xFF);
     if (character != 0 && character != 0xE0 && key != 0xE00D) key = character;
     input->last_key = key;
     input->event_pending = 1;
@@ -180,7 +183,7 @@ int poll_event(Screen* screen) {
   if (mask == 0) return 0;
   MouseRegisters r;
   mouse_function(3, 0, &r);
-  std::uint8_t buttons = r.bx & 0xFF;
+  std::uint8_t buttons = static_cast<std::uint8_t>(r.bx & 0xFF);
   std::int16_t column = static_cast<std::int16_t>(r.cx / input->pixels_per_column);
   std::int16_t row = static_cast<std::int16_t>(r.dx / input->pixels_per_row);
 
@@ -295,8 +298,8 @@ std::uint16_t read_function_key(Screen* screen) {
   }
   for (;;) {
     std::uint16_t event = wait_event(screen);
-    std::uint8_t low = event & 0xFF;
-    std::uint8_t high = event >> 8;
+    std::uint8_t low = static_cast<std::uint8_t>(event & 0xFF);
+    std::uint8_t high = static_cast<std::uint8_t>(event >> 8);
     std::uint16_t code = 0;
     bool bound = false;
     for (int i = 0; i < input->slots_in_use && i < KEY_TABLE_SLOTS; ++i) {
@@ -317,6 +320,8 @@ std::uint16_t read_function_key(Screen* screen) {
   }
 }
 
+namespace {
+
 int builtin_event_filter(Screen* screen, std::uint16_t* code) {
   if (*code == KEY_REPAINT) {
     screen_refresh(screen, REFRESH_FORCE);
@@ -328,5 +333,7 @@ int builtin_event_filter(Screen* screen, std::uint16_t* code) {
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace vantrel

@@ -63,7 +63,4 @@ int poll_event(Screen* screen);
 std::uint16_t wait_event(Screen* screen);
 std::uint16_t read_function_key(Screen* screen);
 
-// The filter input_setup installs: F8h repaints, Scroll Lock with the arrows pans.
-int builtin_event_filter(Screen* screen, std::uint16_t* code);
-
 }  // namespace vantrel

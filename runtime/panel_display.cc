@@ -12,7 +12,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::size_t SPEC_BUFFER_SIZE = 40;
+constexpr std::size_t BD_BUFFER_SIZE = 40;
 constexpr int BORDER_CHARACTERS = 6;
 enum { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, HORIZONTAL, VERTICAL };
 
@@ -69,37 +69,232 @@ void draw_shadow(Screen* screen, const FieldView& v, std::uint8_t attribute) {
   shade(v.column, v.row + v.height + 1, v.width + 3);
 }
 
+// The parts of a field's BD attribute (missing parts are empty): split into a local buffer,
+// or into one of its own when the text is long; freed with the object.
+class BdParts {
+ public:
+  BdParts() = default;
+  BdParts(const BdParts&) = delete;
+  BdParts& operator=(const BdParts&) = delete;
+  ~BdParts() {
+    if (allocated_) text_split_release(split_);
+  }
+
+  // Splits the field's BD attribute, or the default one. False when memory runs out.
+  bool split(const FieldView& v) {
+    split_.source = DEFAULT_BD_ATTRIBUTE;
+    if (v.xa != nullptr && (v.xa->presence & (1u << XA_BD_ATTRIBUTE)) &&
+        v.xa->items[XA_BD_ATTRIBUTE] != nullptr)
+      split_.source = v.xa->items[XA_BD_ATTRIBUTE];
+    const bool own_buffer = std::strlen(split_.source) >= BD_BUFFER_SIZE;
+    if (!own_buffer) {
+      split_.buffer = local_;
+      split_.buffer_size = BD_BUFFER_SIZE;
+    }
+    if (text_split(split_) < 0) return false;
+    allocated_ = own_buffer;
+    return true;
+  }
+  const char* highlight() const { return text_split_part(split_, 0); }
+  const char* characters() const { return text_split_part(split_, 2); }
+  const char* title() const { return text_split_part(split_, 3); }
+  const char* title_highlight() const { return text_split_part(split_, 4); }
+
+ private:
+  TextSplit split_{};
+  char local_[BD_BUFFER_SIZE];
+  bool allocated_ = false;
+};
+
+// Where the field goes: the box with its border and shadow, both dropped when the box
+// would not fit the buffer.
+struct Box {
+  bool border;
+  bool shadow;
+  bool border_only;  // the border without the value lines
+  int column, row, width, height;
+};
+
+Box place_box(const Screen* screen, const FieldView& v, const BdParts& parts) {
+  Box box{};
+  box.border =
+      (v.flags & BORDER) || (v.mode & (DRAW_BORDER_ONLY | DRAW_BORDER | DRAW_DOUBLE_BORDER));
+  box.shadow =
+      std::strchr(parts.characters(), 'X') != nullptr &&
+      (screen->terminal_state == TERMINAL_READY || screen->terminal_state == TERMINAL_READY_OTHER);
+  const int shadow_size = box.shadow ? 1 : 0;
+  if (v.cursor_row > 0 || v.column == 0 || v.row == 0 ||
+      v.column + v.width + 2 * shadow_size > screen->virtual_last_column ||
+      v.row + v.height + shadow_size > screen->virtual_last_row)
+    box.border = false;
+  box.border_only = (v.mode & DRAW_BORDER_ONLY) || parts.highlight()[0] == '-';
+  box.column = v.column;
+  box.row = v.row;
+  box.width = v.width;
+  box.height = v.height;
+  if (box.border) {
+    box.column = v.column - 1;
+    box.row = v.row - 1;
+    box.width = v.width + 2 + 2 * shadow_size;
+    box.height = v.height + 2 + shadow_size;
+  }
+  return box;
+}
+
+// A pop-up keeps what lies under its box in a save area, and its level becomes that of
+// the area (in the caller's view too). 0 or the area error.
+std::uint16_t keep_under_popup(Screen* screen, FieldView& v, FieldView* caller, const Box& box) {
+  if (!((v.mode & DRAW_POPUP) || static_cast<int>(v.level) > screen->base_level) ||
+      is_popup_level(v.level) || (v.mode & DRAW_NO_SAVE))
+    return 0;
+  const int area = find_free_save_area(screen);
+  if (area < 0) return screen->save_areas == nullptr ? AREA_NO_MEMORY : AREA_NONE_FREE;
+  if (save_area(screen, area, v.level, box.column, box.row, box.width, box.height) != 0)
+    return AREA_NO_MEMORY;
+  v.level = static_cast<std::uint16_t>(LEVEL_POPUP + area);
+  caller->level = v.level;
+  return 0;
+}
+
+// The border's six characters, highlights and title.
+struct Border {
+  char characters[BORDER_CHARACTERS + 1];
+  BorderKind kind;
+  bool raised;  // a high-attribute box set
+  int highlight;
+  int title_highlight;
+  const char* title;
+
+  std::uint8_t ch(int which) const { return static_cast<std::uint8_t>(characters[which]); }
+  bool has_sides() const { return kind != KIND_SHADE; }
+};
+
+Border choose_border(const Screen* screen, const FieldView& v, const BdParts& parts,
+                     int attribute) {
+  Border border{};
+  const char* highlight_part = parts.highlight();
+  border.highlight =
+      number_or(highlight_part[0] == '-' ? highlight_part + 1 : highlight_part, attribute);
+  border.title_highlight = number_or(parts.title_highlight(), border.highlight);
+  border.title = parts.title();
+  border.kind = KIND_TEXT;
+
+  const char* characters_part = parts.characters();
+  const char* x = std::strchr(characters_part, 'X');
+  std::size_t characters_length =
+      x != nullptr ? static_cast<std::size_t>(x - characters_part) : std::strlen(characters_part);
+  if (v.mode & DRAW_DOUBLE_BORDER) {
+    characters_part = "A";
+    characters_length = 1;
+  }
+  if (characters_length == 0) {
+    border.kind = KIND_SINGLE;
+  } else if (characters_length == 1 && (characters_part[0] == 'A' || characters_part[0] == 'a')) {
+    border.kind = KIND_DOUBLE;
+  } else if (characters_length == 1 && (characters_part[0] == 'S' || characters_part[0] == 's')) {
+    border.kind = KIND_SHADE;
+  }
+  if (border.kind == KIND_TEXT) {
+    std::size_t n = characters_length < BORDER_CHARACTERS ? characters_length : BORDER_CHARACTERS;
+    std::memcpy(border.characters, characters_part, n);
+  } else {
+    const int set_index = border.kind - 1;
+    const BoxSet* set =
+        screen->box_sets[set_index] != nullptr ? screen->box_sets[set_index] : &box_sets[set_index];
+    std::memcpy(border.characters, &set->bytes[BOX_TOP_LEFT], BORDER_CHARACTERS);
+    border.raised = set->bytes[BOX_HIGH_ATTRIBUTE] != 0;
+  }
+  if (border.characters[0] == '\0') std::memcpy(border.characters, "++++++", BORDER_CHARACTERS);
+  if (v.mode & DRAW_BLANK_BORDER) {
+    border.highlight = border.title_highlight = 0;
+    border.raised = false;
+    std::memcpy(border.characters, " \0\0\0\0\0", BORDER_CHARACTERS);
+    border.title = " ";
+  }
+  std::size_t given = std::strlen(border.characters);
+  for (std::size_t i = given; i < BORDER_CHARACTERS; ++i)
+    border.characters[i] = border.characters[given - 1];
+  return border;
+}
+
+// The top edge with its title: from the left when the title is plain, centred when it
+// begins with '+'.
+void draw_top_edge(Screen* screen, const FieldView& v, const Border& border, int attribute) {
+  use_attribute(screen, border.highlight, border.raised);
+  put_at(screen, v.column - 1, v.row - 1, border.ch(TOP_LEFT), 1);
+  const char* title = border.title;
+  if (title[0] == '\0') {
+    put_repeat(screen, border.ch(HORIZONTAL), v.width);
+  } else {
+    int filler = 1;
+    if (title[0] == '+') {
+      ++title;
+      filler = (v.width - static_cast<int>(std::strlen(title))) / 2;
+      if (filler < 1) filler = 1;
+    }
+    if (filler > v.width) filler = v.width;
+    int title_length = static_cast<int>(std::strlen(title));
+    if (title_length > v.width - filler) title_length = v.width - filler;
+    put_repeat(screen, border.ch(HORIZONTAL), filler);
+    use_attribute(screen, border.title_highlight, false);
+    put_text(screen, title, title_length);
+    use_attribute(screen, border.highlight, border.raised);
+    put_repeat(screen, border.ch(HORIZONTAL), v.width - filler - title_length);
+  }
+  put_char(screen, border.ch(TOP_RIGHT));
+  select_attribute(screen, attribute);
+}
+
+// The value lines from the cursor row down, between the verticals of the border.
+void draw_value_lines(Screen* screen, const FieldView& v, const Box& box, const Border& border,
+                      int attribute) {
+  const bool fill_all =
+      (v.mode & DRAW_FILL_ONLY) || v.height > v.occurrences || v.width > v.element_size;
+  for (int k = v.cursor_row; k < v.height; ++k) {
+    if (box.border && border.has_sides()) {
+      use_attribute(screen, border.highlight, border.raised);
+      put_at(screen, v.column - 1, v.row + k, border.ch(VERTICAL), 1);
+    }
+    if (!box.border_only) {
+      select_attribute(screen, attribute);
+      const char* text = fill_all ? nullptr : shown_line(v, k);
+      set_cursor(screen, v.column, v.row + k, false);
+      if (text == nullptr) {
+        put_repeat(screen, static_cast<std::uint8_t>(v.fill), v.width);
+      } else {
+        put_text(screen, text, v.width);
+      }
+    }
+    if (box.border && !(border.kind == KIND_SHADE && k == 0)) {
+      use_attribute(screen, border.highlight, border.raised);
+      put_at(screen, v.column + v.width, v.row + k, border.ch(VERTICAL), 1);
+    }
+  }
+}
+
+// The bottom edge; a shade border has only its lower and right sides.
+void draw_bottom_edge(Screen* screen, const FieldView& v, const Border& border) {
+  use_attribute(screen, border.highlight, border.raised);
+  if (border.kind == KIND_SHADE) {
+    put_at(screen, v.column + 1, v.row + v.height, border.ch(HORIZONTAL), v.width - 1);
+    if (v.width - 1 <= 0) set_cursor(screen, v.column + 1, v.row + v.height, false);
+  } else {
+    put_at(screen, v.column - 1, v.row + v.height, border.ch(BOTTOM_LEFT), 1);
+    put_repeat(screen, border.ch(HORIZONTAL), v.width);
+  }
+  put_char(screen, border.ch(BOTTOM_RIGHT));
+}
+
 }  // namespace
 
 std::uint16_t draw_field(Screen* screen, FieldView* caller) {
-  const FieldTypeTables& types = screen->field_types;
-  if (types.field_hooks != nullptr && types.last_field_hook >= 0 &&
-      types.field_hooks[0] != nullptr && types.field_hooks[0](screen, caller) != 0)
+  if (const FieldRoutine hook = field_hook(screen->field_types, FIELD_HOOK_DRAW);
+      hook != nullptr && hook(screen, caller) != 0)
     return 0;
 
   FieldView v = *caller;
-
-  // The border specification, split into parts (missing parts are empty).
-  const char* spec = DEFAULT_BD_ATTRIBUTE;
-  if (v.xa != nullptr && (v.xa->presence & (1u << XA_BD_ATTRIBUTE)) &&
-      v.xa->items[XA_BD_ATTRIBUTE] != nullptr)
-    spec = v.xa->items[XA_BD_ATTRIBUTE];
-  char local[SPEC_BUFFER_SIZE];
-  TextSplit split{};
-  split.source = spec;
-  bool allocated = std::strlen(spec) >= SPEC_BUFFER_SIZE;
-  if (!allocated) {
-    split.buffer = local;
-    split.buffer_size = SPEC_BUFFER_SIZE;
-  }
-  if (text_split(split) < 0) return AREA_NO_MEMORY;
-  auto release_spec = [&] {
-    if (allocated) text_split_release(split);
-  };
-  const char* highlight_part = text_split_part(split, 0);
-  const char* characters_part = text_split_part(split, 2);
-  const char* title = text_split_part(split, 3);
-  const char* title_highlight_part = text_split_part(split, 4);
+  BdParts parts;
+  if (!parts.split(v)) return AREA_NO_MEMORY;
 
   if (!(v.mode & DRAW_RESUME)) {
     v.cursor_column = 0;
@@ -110,155 +305,20 @@ std::uint16_t draw_field(Screen* screen, FieldView* caller) {
   const int attribute = v.alt_highlight != 0 ? v.alt_highlight : v.highlight;
   select_attribute(screen, attribute);
 
-  // Border and shadow, dropped when the box would not fit the buffer.
-  bool border =
-      (v.flags & BORDER) || (v.mode & (DRAW_BORDER_ONLY | DRAW_BORDER | DRAW_DOUBLE_BORDER));
-  const char* x = std::strchr(characters_part, 'X');
-  std::size_t characters_length =
-      x != nullptr ? static_cast<std::size_t>(x - characters_part) : std::strlen(characters_part);
-  const bool shadow =
-      x != nullptr && (screen->terminal_state == TERMINAL_READY || screen->terminal_state == 12);
-  const int shadow_size = shadow ? 1 : 0;
-  if (v.cursor_row > 0 || v.column == 0 || v.row == 0 ||
-      v.column + v.width + 2 * shadow_size > screen->virtual_last_column ||
-      v.row + v.height + shadow_size > screen->virtual_last_row)
-    border = false;
-  const bool border_only = (v.mode & DRAW_BORDER_ONLY) || highlight_part[0] == '-';
+  const Box box = place_box(screen, v, parts);
+  if (const std::uint16_t kept = keep_under_popup(screen, v, caller, box); kept != 0) return kept;
 
-  int box_column = v.column, box_row = v.row, box_width = v.width, box_height = v.height;
-  if (border) {
-    box_column = v.column - 1;
-    box_row = v.row - 1;
-    box_width = v.width + 2 + 2 * shadow_size;
-    box_height = v.height + 2 + shadow_size;
-  }
-
-  // A pop-up keeps what lies under its box.
-  if (((v.mode & DRAW_POPUP) || static_cast<int>(v.level) > screen->base_level) &&
-      !is_popup_level(v.level) && !(v.mode & DRAW_NO_SAVE)) {
-    int area = find_free_save_area(screen);
-    if (area < 0) {
-      release_spec();
-      return screen->save_areas == nullptr ? AREA_NO_MEMORY : AREA_NONE_FREE;
-    }
-    if (save_area(screen, area, v.level, box_column, box_row, box_width, box_height) != 0) {
-      release_spec();
-      return AREA_NO_MEMORY;
-    }
-    v.level = static_cast<std::uint16_t>(LEVEL_POPUP + area);
-    caller->level = v.level;
-  }
-
-  int border_highlight =
-      number_or(highlight_part[0] == '-' ? highlight_part + 1 : highlight_part, attribute);
-  int title_highlight = number_or(title_highlight_part, border_highlight);
-
-  // The six border characters.
-  char characters[BORDER_CHARACTERS + 1] = {};
-  BorderKind kind = KIND_TEXT;
-  bool raised = false;
-  if (v.mode & DRAW_DOUBLE_BORDER) {
-    characters_part = "A";
-    characters_length = 1;
-  }
-  if (characters_length == 0) {
-    kind = KIND_SINGLE;
-  } else if (characters_length == 1 && (characters_part[0] == 'A' || characters_part[0] == 'a')) {
-    kind = KIND_DOUBLE;
-  } else if (characters_length == 1 && (characters_part[0] == 'S' || characters_part[0] == 's')) {
-    kind = KIND_SHADE;
-  }
-  if (kind == KIND_TEXT) {
-    std::size_t n = characters_length < BORDER_CHARACTERS ? characters_length : BORDER_CHARACTERS;
-    std::memcpy(characters, characters_part, n);
-  } else {
-    const BoxSet* set =
-        screen->box_sets[kind - 1] != nullptr ? screen->box_sets[kind - 1] : &box_sets[kind - 1];
-    std::memcpy(characters, &set->bytes[BOX_TOP_LEFT], BORDER_CHARACTERS);
-    raised = set->bytes[BOX_HIGH_ATTRIBUTE] != 0;
-  }
-  if (characters[0] == '\0') std::memcpy(characters, "++++++", BORDER_CHARACTERS);
-  if (v.mode & DRAW_BLANK_BORDER) {
-    border_highlight = title_highlight = 0;
-    raised = false;
-    std::memcpy(characters, " \0\0\0\0\0", BORDER_CHARACTERS);
-    title = " ";
-  }
-  std::size_t given = std::strlen(characters);
-  for (std::size_t i = given; i < BORDER_CHARACTERS; ++i) characters[i] = characters[given - 1];
-  auto ch = [&](int which) { return static_cast<std::uint8_t>(characters[which]); };
-
-  // Top edge.
-  if (border && kind != KIND_SHADE) {
-    use_attribute(screen, border_highlight, raised);
-    put_at(screen, v.column - 1, v.row - 1, ch(TOP_LEFT), 1);
-    if (title[0] == '\0') {
-      put_repeat(screen, ch(HORIZONTAL), v.width);
-    } else {
-      int filler = 1;
-      if (title[0] == '+') {
-        ++title;
-        filler = (v.width - static_cast<int>(std::strlen(title))) / 2;
-        if (filler < 1) filler = 1;
-      }
-      if (filler > v.width) filler = v.width;
-      int title_length = static_cast<int>(std::strlen(title));
-      if (title_length > v.width - filler) title_length = v.width - filler;
-      put_repeat(screen, ch(HORIZONTAL), filler);
-      use_attribute(screen, title_highlight, false);
-      put_text(screen, title, title_length);
-      use_attribute(screen, border_highlight, raised);
-      put_repeat(screen, ch(HORIZONTAL), v.width - filler - title_length);
-    }
-    put_char(screen, ch(TOP_RIGHT));
-    select_attribute(screen, attribute);
-  }
-
-  // The value lines between the verticals.
-  const bool fill_all =
-      (v.mode & DRAW_FILL_ONLY) || v.height > v.occurrences || v.width > v.element_size;
-  for (int k = v.cursor_row; k < v.height; ++k) {
-    if (border && kind != KIND_SHADE) {
-      use_attribute(screen, border_highlight, raised);
-      put_at(screen, v.column - 1, v.row + k, ch(VERTICAL), 1);
-    }
-    if (!border_only) {
-      select_attribute(screen, attribute);
-      const char* text = fill_all ? nullptr : shown_line(v, k);
-      set_cursor(screen, v.column, v.row + k, false);
-      if (text == nullptr) {
-        put_repeat(screen, static_cast<std::uint8_t>(v.fill), v.width);
-      } else {
-        put_text(screen, text, v.width);
-      }
-    }
-    if (border && !(kind == KIND_SHADE && k == 0)) {
-      use_attribute(screen, border_highlight, raised);
-      put_at(screen, v.column + v.width, v.row + k, ch(VERTICAL), 1);
-    }
-  }
-
-  // Bottom edge.
-  if (border) {
-    use_attribute(screen, border_highlight, raised);
-    if (kind == KIND_SHADE) {
-      put_at(screen, v.column + 1, v.row + v.height, ch(HORIZONTAL), v.width - 1);
-      if (v.width - 1 <= 0) set_cursor(screen, v.column + 1, v.row + v.height, false);
-    } else {
-      put_at(screen, v.column - 1, v.row + v.height, ch(BOTTOM_LEFT), 1);
-      put_repeat(screen, ch(HORIZONTAL), v.width);
-    }
-    put_char(screen, ch(BOTTOM_RIGHT));
-  }
-
-  if (border && shadow && screen->terminal != nullptr && !screen->terminal->monochrome &&
+  const Border border = choose_border(screen, v, parts, attribute);
+  if (box.border && border.has_sides()) draw_top_edge(screen, v, border, attribute);
+  draw_value_lines(screen, v, box, border, attribute);
+  if (box.border) draw_bottom_edge(screen, v, border);
+  if (box.border && box.shadow && screen->terminal != nullptr && !screen->terminal->monochrome &&
       screen->cells != nullptr)
     draw_shadow(screen, v, screen->terminal->shadow_attribute);
 
   select_attribute(screen, 0);
   caller->mode &= static_cast<std::uint16_t>(~DRAW_RESUME);
   screen_refresh(screen, REFRESH_FIELD);
-  release_spec();
   return 0;
 }
 

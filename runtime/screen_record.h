@@ -32,6 +32,9 @@ constexpr std::uint16_t OPTION_SILENT = 0x0004;
 
 // Terminal state after terminal set-up.
 constexpr std::uint16_t TERMINAL_READY = 2;
+// A state no set-up here gives: a program that writes the terminal state itself may use it,
+// and shadows are drawn in it as in TERMINAL_READY.
+constexpr std::uint16_t TERMINAL_READY_OTHER = 12;
 
 // Result codes of screen_create.
 constexpr int SCREEN_HAS_ABOVE = -9;
@@ -44,6 +47,29 @@ constexpr std::uint16_t ROOT_CONFIG_CAPACITY = 512;
 
 // A routine of the field type tables: answers for one field.
 using FieldRoutine = std::uint16_t (*)(Screen* screen, FieldView* view);
+
+// Entry types: the slots of the key filter and key action tables.
+constexpr int ENTRY_TYPE_TEXT = 0;     // free text
+constexpr int ENTRY_TYPE_SET = 1;      // restricted characters
+constexpr int ENTRY_TYPE_SECRET = 2;   // shown as '*'
+constexpr int ENTRY_TYPE_CLASS = 3;    // character-class mask
+constexpr int ENTRY_TYPE_DIGITS = 4;   // digits only
+constexpr int ENTRY_TYPE_CHOICE = 5;   // choice by first letter
+constexpr int ENTRY_TYPE_UNSHIFT = 6;  // '<' as ',' and '>' as '.'
+constexpr int ENTRY_TYPE_WRAP = 7;     // word-wrapping text
+constexpr int ENTRY_TYPE_CYCLE = 8;    // cycling list
+
+// Check types that have a default routine: slots of the check table.
+constexpr int CHECK_TYPE_STANDARD = 0;
+constexpr int CHECK_TYPE_LIST = 2;
+constexpr int CHECK_TYPE_FIRST_DATE = 10;
+constexpr int CHECK_TYPE_LAST_DATE = 13;
+
+// The slots of the field hook table.
+constexpr int FIELD_HOOK_DRAW = 0;   // asked before a field is drawn; nonzero: it drew it
+constexpr int FIELD_HOOK_ENTRY = 1;  // asked as field entry starts; nonzero: it took over
+constexpr int FIELD_HOOK_HELP = 2;   // called for help while some help is shown
+constexpr int FIELD_HOOK_F4 = 3;     // called on F4 in field entry
 
 // The per-screen tables of the field entry code.
 struct FieldTypeTables {
@@ -61,6 +87,12 @@ struct FieldTypeTables {
   char* number_set;
   std::uint8_t* case_pairs;
 };
+
+// The routine in slot `slot` of the field hooks, or null when the table has none there.
+inline FieldRoutine field_hook(const FieldTypeTables& types, int slot) {
+  if (types.field_hooks == nullptr || types.last_field_hook < slot) return nullptr;
+  return types.field_hooks[slot];
+}
 
 struct Screen {
   Screen* below;

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/mouse.h"
 #include "runtime/key_table.h"
+#include "support/allocation_failures.h"
 
 namespace vantrel {
 namespace {
@@ -68,13 +69,15 @@ TEST_F(BrowseTest, OpenRefusals) {
 
 TEST_F(BrowseTest, AllocationFailuresLeakNothing) {
   make(4, 20, 5, BROWSE_HOTKEYS | BROWSE_CHOICE);
-  for (long n = 1; n <= 6; ++n) {
-    mem_fail_at(n);
-    int result = browse_open(screen_, &browse_);
-    mem_fail_at(0);
-    browse_close(&browse_);
-    EXPECT_EQ(result, n <= 5 ? BROWSE_NO_MEMORY : 0) << n;
-  }
+  const long failures =
+      testing::fail_each_allocation([&] { return browse_open(screen_, &browse_); },
+                                    [&](long n, int result) {
+                                      browse_close(&browse_);
+                                      if (result == 0) return true;
+                                      EXPECT_EQ(result, BROWSE_NO_MEMORY) << n;
+                                      return false;
+                                    });
+  EXPECT_EQ(failures, 5);
 }
 
 TEST_F(BrowseTest, EmptyListAllocatesNothingAndBeeps) {

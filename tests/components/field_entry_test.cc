@@ -597,7 +597,7 @@ TEST_F(FieldEntryTest, PagingShowsTheNextOccurrences) {
   f.set_size(3, 3, "aaabbbccc");
   feed({KEY_PGDN, KEY_PGDN, KEY_PGDN});
   type("x");
-  feed({KEY_F1 + 6});  // F7
+  feed({KEY_F7});
   type("y");
   feed({KEY_TAB});
   FieldView view = run(f);

@@ -6,6 +6,7 @@
 #include "components/window_records.h"
 #include "message_fixture.h"
 #include "runtime/panel_display.h"
+#include "support/allocation_failures.h"
 
 namespace vantrel {
 namespace {
@@ -42,13 +43,15 @@ TEST_F(MessageTest, SetupCopiesThePrototypes) {
 
 TEST_F(MessageTest, SetupFailingAtEachAllocationLeavesItsPartsForRelease) {
   message_release(screen_);
-  for (long n = 1; n <= 5; ++n) {
-    mem_fail_at(n);
-    EXPECT_EQ(message_setup(screen_), MESSAGE_SETUP_NO_MEMORY) << n;
-    mem_fail_at(0);
-    message_release(screen_);  // the leak check of the fixture sees the rest freed
-  }
-  EXPECT_EQ(message_setup(screen_), 0);
+  const long failures = testing::fail_each_allocation(
+      [&] { return message_setup(screen_); },
+      [&](long n, int result) {
+        if (result == 0) return true;
+        EXPECT_EQ(result, MESSAGE_SETUP_NO_MEMORY) << n;
+        message_release(screen_);  // the leak check of the fixture sees the rest freed
+        return false;
+      });
+  EXPECT_EQ(failures, 5);
 }
 
 TEST_F(MessageTest, PrefixAndShortening) {

@@ -7,6 +7,7 @@
 #include "fieldvalue/slot_routines.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
+#include "support/allocation_failures.h"
 
 namespace vantrel {
 namespace {
@@ -62,16 +63,17 @@ TEST_F(FieldTypesTest, NumberSetFollowsTheCountry) {
 TEST_F(FieldTypesTest, EachAllocationFailureIsReportedAndReleased) {
   release_field_types(screen());
   const long before = mem_live_blocks();
-  for (int n = 1; n <= 8; ++n) {
-    mem_fail_at(n);
-    EXPECT_EQ(install_field_types(screen()), FIELD_TYPES_NO_MEMORY) << n;
-    mem_fail_at(0);
-    release_field_types(screen());
-    EXPECT_EQ(mem_live_blocks(), before) << n;
-    EXPECT_EQ(screen()->field_types.key_filters, nullptr);
-  }
-  mem_fail_at(9);
-  EXPECT_EQ(install_field_types(screen()), 0);
+  const long failures =
+      testing::fail_each_allocation([&] { return install_field_types(screen()); },
+                                    [&](long n, int result) {
+                                      if (result == 0) return true;
+                                      EXPECT_EQ(result, FIELD_TYPES_NO_MEMORY) << n;
+                                      release_field_types(screen());
+                                      EXPECT_EQ(mem_live_blocks(), before) << n;
+                                      EXPECT_EQ(screen()->field_types.key_filters, nullptr);
+                                      return false;
+                                    });
+  EXPECT_EQ(failures, 8);
 }
 
 TEST_F(FieldTypesTest, UnusedSlotsRefuseAndHooksDrawNormally) {

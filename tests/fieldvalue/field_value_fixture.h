@@ -19,59 +19,9 @@
 #include "runtime/field_view.h"
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_record.h"
+#include "support/test_field.h"
 
 namespace vantrel {
-
-class TestField {
- public:
-  // A field of element_size x occurrences bytes, all fill characters unless text is given
-  // (then padded with fill characters).
-  TestField(int width, int height, int element_size, int occurrences, char fill = '_',
-            std::uint16_t flags = NO_TERMINATOR, const std::string& text = "") {
-    field.width = static_cast<std::uint8_t>(width);
-    field.height = static_cast<std::uint8_t>(height);
-    field.element_size = static_cast<std::uint8_t>(element_size);
-    field.occurrences = static_cast<std::uint8_t>(occurrences);
-    field.fill = static_cast<std::uint8_t>(fill);
-    field.flags = flags;
-    field.highlight_type = 1;
-    set_text(text);
-  }
-  TestField(const TestField&) = delete;
-  TestField& operator=(const TestField&) = delete;
-
-  void set_text(const std::string& text) {
-    data_ = text;
-    data_.resize(std::size_t(field.element_size) * field.occurrences,
-                 static_cast<char>(field.fill));
-    data_.push_back('\0');
-    field.data = data_.data();
-  }
-  void set_item(int item, const std::string& text) {
-    items_[item] = text;
-    xa_.presence = static_cast<std::uint16_t>(xa_.presence | 1u << item);
-    xa_.items[item] = items_[item].data();
-    field.xa = &xa_;
-    field.flags |= HAS_XA;
-  }
-  std::string item(int k) const { return items_[k].c_str(); }
-  // Occurrence i, all element_size bytes.
-  std::string occurrence(int i) const {
-    return data_.substr(std::size_t(i) * field.element_size, field.element_size);
-  }
-  FieldView view(const Screen* screen) const {
-    FieldView v;
-    make_field_view(screen, v, field);
-    return v;
-  }
-
-  PanelField field{};
-
- private:
-  std::string data_;
-  XaDetails xa_{};
-  std::string items_[16];
-};
 
 class FieldValueTest : public ::testing::Test {
  protected:

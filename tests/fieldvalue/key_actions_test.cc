@@ -8,9 +8,6 @@ namespace {
 
 using KeyActionsTest = FieldValueTest;
 
-constexpr std::uint16_t F4 = KEY_F1 + 3;
-constexpr std::uint16_t F5 = KEY_F1 + 4;
-
 void expect_refused(Screen* screen, FieldRoutine routine, FieldView& v,
                     std::initializer_list<std::uint16_t> refused,
                     std::initializer_list<std::uint16_t> allowed) {
@@ -39,7 +36,7 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
   struct Case {
     std::uint16_t flags;
     int occurrences;
-    const char* spec;
+    const char* number;
   } allowed[] = {
       {INTEGER, 3, ".."},     // empty slot index
       {INTEGER, 3, nullptr},  // no number description
@@ -49,7 +46,7 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
   };
   for (const Case& c : allowed) {
     TestField f(5, 1, 5, c.occurrences, '_', NO_TERMINATOR | c.flags);
-    if (c.spec != nullptr) f.set_item(XA_NUMBER, c.spec);
+    if (c.number != nullptr) f.set_item(XA_NUMBER, c.number);
     v = f.view(screen());
     expect_refused(screen(), keys_default, v, {}, {KEY_PGDN, KEY_PGUP, KEY_INS});
   }
@@ -72,13 +69,13 @@ TEST_F(KeyActionsTest, ChoiceKeys) {
   FieldView v = empty.view(screen());
   const std::initializer_list<std::uint16_t> moves = {KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_UP,
                                                       KEY_DOWN};
-  expect_refused(screen(), keys_choice, v, moves, {F5, KEY_ESC, 0, F4});
+  expect_refused(screen(), keys_choice, v, moves, {KEY_F5, KEY_ESC, 0, KEY_F4});
   expect_refused(screen(), keys_choice, v, {KEY_RIGHT, KEY_TAB, KEY_HOME, KEY_DEL}, {});
   TestField chosen(3, 1, 3, 1, '_', NO_TERMINATOR, "Yes");
   v = chosen.view(screen());
   expect_refused(screen(), keys_choice, v, {KEY_RIGHT}, moves);
   screen()->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
-  expect_refused(screen(), keys_choice, v, {F4}, {F5});
+  expect_refused(screen(), keys_choice, v, {KEY_F4}, {KEY_F5});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "field_value_fixture.h"
-#include "fieldvalue/number_spec.h"
+#include "fieldvalue/number_description.h"
 
 namespace vantrel {
 namespace {
@@ -14,7 +14,7 @@ constexpr std::uint16_t MONEY = AMOUNT | INTEGER;
 
 struct Layout {
   std::uint16_t flags;
-  const char* spec;  // XA item 5, or null
+  const char* number;  // XA item 5, or null
   std::int32_t value;
   const char* text;  // the 16-byte slot, trailing fill characters left off
   std::uint16_t alt_highlight;
@@ -60,7 +60,7 @@ TEST_F(NumericFieldTest, LayoutOfTheStoredNumber) {
   };
   for (const Layout& c : cases) {
     TestField f(16, 1, 16, 1, ' ', NO_TERMINATOR | c.flags, "old");
-    if (c.spec != nullptr) f.set_item(XA_NUMBER, c.spec);
+    if (c.number != nullptr) f.set_item(XA_NUMBER, c.number);
     screen()->amount_slots[0] = screen()->integer_slots[0] = c.value;
     FieldView v = f.view(screen());
     v.alt_highlight = 99;
@@ -72,12 +72,12 @@ TEST_F(NumericFieldTest, LayoutOfTheStoredNumber) {
 
 TEST_F(NumericFieldTest, PositiveMoneyLinesUpWithTheNegativeStyle) {
   struct Case {
-    const char* spec;
+    const char* number;
     const char* text;
   } cases[] = {{".0......P.", "$0.05 "}, {".0......C.", "$0.05   "}};
   for (const Case& c : cases) {
     TestField f(10, 1, 10, 1, '_', NO_TERMINATOR | MONEY);
-    f.set_item(XA_NUMBER, c.spec);
+    f.set_item(XA_NUMBER, c.number);
     screen()->amount_slots[0] = 5;
     FieldView v = f.view(screen());
     format_number(screen(), &v);
@@ -120,7 +120,7 @@ TEST_F(NumericFieldTest, NonNumericFieldsAreLeftAlone) {
 
 TEST_F(NumericFieldTest, SlotOfAnOccurrence) {
   struct Case {
-    const char* spec;
+    const char* number;
     int top_occurrence, cursor_row;
     int slot;
   } cases[] = {
@@ -130,22 +130,22 @@ TEST_F(NumericFieldTest, SlotOfAnOccurrence) {
   };
   for (const Case& c : cases) {
     TestField f(4, 1, 4, 4, ' ', NO_TERMINATOR | INTEGER);
-    if (c.spec[0] != '\0') f.set_item(XA_NUMBER, c.spec);
+    if (c.number[0] != '\0') f.set_item(XA_NUMBER, c.number);
     FieldView v = f.view(screen());
     v.top_occurrence = static_cast<std::int16_t>(c.top_occurrence);
     v.cursor_row = static_cast<std::int16_t>(c.cursor_row);
-    NumberSpec spec;
-    read_number_spec(&v, &spec);
-    EXPECT_EQ(value_slot(screen(), &v, &spec, false), &screen()->integer_slots[c.slot])
-        << c.spec << " " << c.cursor_row;
-    EXPECT_EQ(value_slot(screen(), &v, &spec, true), &screen()->amount_slots[c.slot]);
+    NumberDescription number;
+    read_number_description(&v, &number);
+    EXPECT_EQ(value_slot(screen(), &v, &number, false), &screen()->integer_slots[c.slot])
+        << c.number << " " << c.cursor_row;
+    EXPECT_EQ(value_slot(screen(), &v, &number, true), &screen()->amount_slots[c.slot]);
   }
   set_value_slots(screen(), 0, 0);
   TestField f(4, 1, 4, 1, ' ', NO_TERMINATOR | INTEGER, "old ");
   FieldView v = f.view(screen());
-  NumberSpec spec;
-  read_number_spec(&v, &spec);
-  EXPECT_EQ(value_slot(screen(), &v, &spec, false), nullptr);
+  NumberDescription number;
+  read_number_description(&v, &number);
+  EXPECT_EQ(value_slot(screen(), &v, &number, false), nullptr);
   EXPECT_EQ(format_number(screen(), &v), 0);  // no slots: laid out as 0
   EXPECT_EQ(f.occurrence(0), "0   ");
   EXPECT_EQ(check_number(screen(), &v, NUMBER_INTEGER, "7"), 1);

@@ -13,7 +13,7 @@
 #include "platform/memory.h"
 #include "runtime/break_handling.h"
 #include "runtime/panel_display.h"
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 #include "tools/formprint/form_print.h"
 
 namespace {

@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int money = control & 1;
   const std::uint16_t flags = (control & 2) ? (money ? AMOUNT | INTEGER : AMOUNT) : INTEGER;
   static const char* styles[] = {".0.", ".0......P3.", ".0......C.", ".0......N."};
-  char spec[16];
-  std::strcpy(spec, styles[(control >> 2) & 3]);
+  char number[16];
+  std::strcpy(number, styles[(control >> 2) & 3]);
   XaDetails xa{};
   xa.presence = 1u << XA_NUMBER;
-  xa.items[XA_NUMBER] = spec;
+  xa.items[XA_NUMBER] = number;
 
   std::int32_t value = 0;
   const int read = parse_amount(text.c_str(), &value, money);
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A value read as an amount lays out and reads back the same, when its layout fits (a
   // negative money amount in style N shows no sign, so it reads back positive).
-  const bool unsigned_style = money && spec[8] == 'N' && value < 0;
+  const bool unsigned_style = money && number[8] == 'N' && value < 0;
   if (read == 1 && (flags & AMOUNT) && !unsigned_style) {
     screen.amount_slots[0] = value;
     char wide[33];

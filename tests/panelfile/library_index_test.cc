@@ -11,6 +11,7 @@
 #include "panelfile/record_io.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "support/allocation_failures.h"
 #include "support/panel_builder.h"
 #include "support/test_directory.h"
 
@@ -194,16 +195,18 @@ TEST_F(LibraryIndex, FailedOpenLeavesLibraryModeOffAndNothingBehind) {
   EXPECT_EQ(file_open_handles(), 0);
 
   // Each of the three node allocations in turn.
-  for (long n = 1; n <= 3; ++n) {
-    mem_fail_at(n);
-    EXPECT_EQ(library_open("MULTI.LIB", "MULTI.IDX"), LIBRARY_NO_MEMORY) << n;
-    mem_fail_at(0);
-    EXPECT_FALSE(panel_file_state().library_mode);
-    EXPECT_EQ(library_index_first(), nullptr);
-    EXPECT_EQ(file_open_handles(), 0);
-    EXPECT_EQ(mem_live_blocks(), live_before);
-  }
-  EXPECT_EQ(library_open("MULTI.LIB", "MULTI.IDX"), LIBRARY_OK);
+  const long failures =
+      testing::fail_each_allocation([] { return library_open("MULTI.LIB", "MULTI.IDX"); },
+                                    [&](long n, int result) {
+                                      if (result == LIBRARY_OK) return true;
+                                      EXPECT_EQ(result, LIBRARY_NO_MEMORY) << n;
+                                      EXPECT_FALSE(panel_file_state().library_mode);
+                                      EXPECT_EQ(library_index_first(), nullptr);
+                                      EXPECT_EQ(file_open_handles(), 0);
+                                      EXPECT_EQ(mem_live_blocks(), live_before);
+                                      return false;
+                                    });
+  EXPECT_EQ(failures, 3);
 }
 
 TEST_F(LibraryIndex, CloseEndsLibraryMode) {

@@ -359,7 +359,7 @@ TEST_F(PanelDisplayTest, FieldHookSlotZeroMayDrawInstead) {
   FieldRoutine hooks[4] = {draw_hook, nullptr, nullptr, nullptr};
   screen_->field_types.field_hooks = hooks;
   TestField& f = add(5, 3, 4, 1, "abcd");
-  for (std::uint16_t answer : {1, 0}) {
+  for (std::uint16_t answer : {std::uint16_t{1}, std::uint16_t{0}}) {
     hook_answer = answer;
     show_field(screen_, f.field, 0);
     EXPECT_EQ(buffer_row(3, 5, 4), answer ? "    " : "abcd");
@@ -471,14 +471,14 @@ TEST_F(PanelDisplayTest, NoFreeAreaOrNoMemoryDrawsNothing) {
     EXPECT_EQ(screen_->save_areas_in_use, 0);  // the area taken stays free
   }
 
-  // A specification longer than 39 characters is split in its own allocation.
-  TestField& long_spec = add(5, 10, 4, 1, "abcd", NO_TERMINATOR | BORDER);
-  long_spec.set_item(XA_BD_ATTRIBUTE, "|||*|a title long enough to need its own buffer|");
+  // A BD attribute longer than 39 characters is split in its own allocation.
+  TestField& long_bd = add(5, 10, 4, 1, "abcd", NO_TERMINATOR | BORDER);
+  long_bd.set_item(XA_BD_ATTRIBUTE, "|||*|a title long enough to need its own buffer|");
   mem_fail_at(1);
-  EXPECT_EQ(show_field(screen_, long_spec.field, 0), AREA_NO_MEMORY);
+  EXPECT_EQ(show_field(screen_, long_bd.field, 0), AREA_NO_MEMORY);
   mem_fail_at(0);
   EXPECT_EQ(buffer_row(10, 4, 6), "      ");
-  EXPECT_EQ(show_field(screen_, long_spec.field, 0), 0);
+  EXPECT_EQ(show_field(screen_, long_bd.field, 0), 0);
   EXPECT_EQ(buffer_row(9, 4, 6), "**a t*");
 }
 

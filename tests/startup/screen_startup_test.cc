@@ -1,4 +1,4 @@
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

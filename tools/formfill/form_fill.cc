@@ -7,7 +7,7 @@
 #include "panelfile/panel_loader.h"
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 #include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
 #include "tools/formfill/value_output.h"

@@ -11,7 +11,7 @@
 #include "runtime/break_handling.h"
 #include "runtime/panel_display.h"
 #include "runtime/screen_buffer.h"
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 
 namespace vantrel {
 

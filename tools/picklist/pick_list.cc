@@ -16,7 +16,7 @@
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 #include "tools/picklist/line_text.h"
 
 #ifndef VANTREL_VERSION

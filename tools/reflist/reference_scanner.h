@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "tools/reflist/plain_blocks.h"
 
 namespace vantrel {
 
@@ -34,37 +32,25 @@ class ReferenceScanner {
     const char* line_start = data;
     const char* end = data + size;
     const char* p = data;
-#if defined(__SSE2__)
-    // 64 bytes at a time: a block whose lines are all short and none a comment line only
-    // counts its newlines; any other block goes line by line.
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i bar = _mm_set1_epi8('|');
-    const __m128i semicolon = _mm_set1_epi8(';');
-    for (; end - p >= 64; p += 64) {
-      std::uint64_t lf = 0, comment = 0;
-      for (int k = 0; k < 4; ++k) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        lf |= bits(_mm_cmpeq_epi8(chunk, newline)) << (16 * k);
-        comment |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, bar), _mm_cmpeq_epi8(chunk, semicolon)))
-                   << (16 * k);
+    // Runs of lines with nothing to find only have their line ends counted; each line that
+    // needs a look is taken on its own.
+    for (;;) {
+      const PlainRun run = take_plain_lines(p, end);
+      line_ += run.lines;
+      line_start = run.line_start;
+      if (!run.found) {
+        p = run.stop;
+        break;
       }
-      if (lf == 0) continue;
-      const char* first_nl = p + __builtin_ctzll(lf);
-      const bool quiet = first_nl - line_start < static_cast<long>(REFERENCE_PIECE_SIZE) &&
-                         *line_start != '|' && *line_start != ';' && ((lf << 1) & comment) == 0;
-      if (quiet) {
-        line_ += __builtin_popcountll(lf);
-        line_start = p + (64 - __builtin_clzll(lf));
-        continue;
+      const char* nl = static_cast<const char*>(
+          std::memchr(line_start, '\n', static_cast<std::size_t>(end - line_start)));
+      if (nl == nullptr) {
+        p = line_start;
+        break;
       }
-      while (lf != 0) {
-        const char* nl = p + __builtin_ctzll(lf);
-        take_line(line_start, nl, found);
-        line_start = nl + 1;
-        lf &= lf - 1;
-      }
+      take_line(line_start, nl, found);
+      line_start = p = nl + 1;
     }
-#endif
     while (const char* nl =
                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
       take_line(line_start, nl, found);
@@ -126,15 +112,17 @@ class ReferenceScanner {
     found(name, static_cast<std::size_t>(name_end - name), line_);
   }
 
+  // The first place of the four-byte marker in [text, stop): its first byte by memchr, the
+  // rest compared there (cheaper than memmem's set-up on short comment lines).
   static const char* find_marker(const char* text, const char* stop, const char* marker) {
-    return static_cast<const char*>(memmem(text, static_cast<std::size_t>(stop - text), marker, 4));
+    for (const char* q = text; stop - q >= 4; ++q) {
+      q = static_cast<const char*>(
+          std::memchr(q, marker[0], static_cast<std::size_t>(stop - q - 3)));
+      if (q == nullptr) return nullptr;
+      if (std::memcmp(q, marker, 4) == 0) return q;
+    }
+    return nullptr;
   }
-
-#if defined(__SSE2__)
-  static std::uint64_t bits(__m128i mask) {
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(mask));
-  }
-#endif
 
   bool secondary_;
   long line_ = 1;

@@ -1,7 +1,8 @@
 // textpager's own field type tables: the pager has no entry fields, so each of the five
 // tables holds one slot with the default hook and the character sets are empty. Linked
-// into the program as an object, this pair is defined before any library is searched, so
-// the library's full installer (alone in its own object file) is never pulled in.
+// into the program as an object, this installer is defined before any library is searched,
+// so the library's full one (alone in its own object file) is never pulled in; the
+// library's release_field_types frees these tables as it frees its own.
 #include "fieldvalue/field_types.h"
 #include "fieldvalue/slot_routines.h"
 #include "platform/memory.h"
@@ -35,20 +36,6 @@ int install_field_types(Screen* screen) {
   bool complete = t.key_filters && t.key_actions && t.checks && t.pointer_items && t.field_hooks &&
                   t.letter_set && t.number_set && t.case_pairs;
   return complete ? 0 : FIELD_TYPES_NO_MEMORY;
-}
-
-int release_field_types(Screen* screen) {
-  FieldTypeTables& t = screen->field_types;
-  mem_free(t.key_filters);
-  mem_free(t.key_actions);
-  mem_free(t.checks);
-  mem_free(t.pointer_items);
-  mem_free(t.field_hooks);
-  mem_free(t.letter_set);
-  mem_free(t.number_set);
-  mem_free(t.case_pairs);
-  t = FieldTypeTables{};
-  return 0;
 }
 
 }  // namespace vantrel

@@ -12,7 +12,7 @@
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
-#include "runtime/startup/screen_startup.h"
+#include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
 #include "tools/textpager/line_table.h"
 

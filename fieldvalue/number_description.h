@@ -10,9 +10,9 @@
 
 namespace vantrel {
 
-constexpr int NUMBER_SPEC_BUFFER_SIZE = 40;  // only the first 39 characters count
+constexpr int NUMBER_DESCRIPTION_BUFFER_SIZE = 40;  // only the first 39 characters count
 
-struct NumberSpec {
+struct NumberDescription {
   std::int16_t slot_index;           // 0 when missing or not a number
   const char* minimum;               // "" when none
   const char* maximum;               // "" when none
@@ -20,16 +20,16 @@ struct NumberSpec {
   char negative_style;               // 'P', 'C', 'N' or 0 (a leading '-')
   std::uint16_t negative_highlight;  // 0 for a field of more than one occurrence
   TextSplit split;
-  char buffer[NUMBER_SPEC_BUFFER_SIZE];
+  char buffer[NUMBER_DESCRIPTION_BUFFER_SIZE];
 };
 
 // Reads the view's number description; a field without item 5 gets an empty one.
-void read_number_spec(const FieldView* view, NumberSpec* spec);
+void read_number_description(const FieldView* view, NumberDescription* number);
 
 // The slot that the current occurrence of a numeric field uses, in the integer or the
 // amount table: the slot index plus the occurrence when the index is nonzero, 0 when that
 // is past the table. Null when the screen has no such table.
-std::int32_t* value_slot(Screen* screen, const FieldView* view, const NumberSpec* spec,
+std::int32_t* value_slot(Screen* screen, const FieldView* view, const NumberDescription* number,
                          bool amount);
 
 }  // namespace vantrel
