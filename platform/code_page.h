@@ -15,4 +15,7 @@ int unicode_to_cp437(char32_t c);
 // bytes used (at least 1 when length > 0) and the character in *c (U+FFFD when malformed).
 int utf8_decode(const char* text, int length, char32_t* c);
 
+// Encodes a character as UTF-8 into out (4 bytes at most); returns the byte count.
+int utf8_encode(char32_t c, char* out);
+
 }  // namespace vantrel
