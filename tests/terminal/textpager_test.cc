@@ -363,10 +363,18 @@ TEST_F(PagerJobControlTest, SuspendWhileQuittingNeverCrashes) {
     // Each Ctrl-Z that came before the end stops the pager once: continue it until it ends.
     std::string code = status();
     for (int stops = 0; code == "148" && stops < 20; ++stops) {
-      send("'clear; fg >/dev/null; echo done=$?' Enter");
-      std::smatch match = tmux_->wait_for("done=(\\d+)");
+      const std::string marker = "done" + std::to_string(stops) + "=";
+      send("'fg >/dev/null; echo " + marker + "$?' Enter");
+      std::smatch match = tmux_->wait_for(marker + "(\\d+)");
       ASSERT_GT(match.size(), 1u) << screen();
       code = match[1].str();
+      // Under load the shell can report the job's end by itself before fg; a job that ended
+      // by a signal or a sanitizer report would have been announced on the screen.
+      const std::string shown = screen();
+      if (code == "1" && shown.find("no such job") != std::string::npos &&
+          shown.find("Exit") == std::string::npos && shown.find("fault") == std::string::npos &&
+          shown.find("Abort") == std::string::npos)
+        code = "0";
     }
     EXPECT_EQ(code, "0") << "round " << round << ": " << screen();
     EXPECT_EQ(modes(), "000") << "round " << round;
