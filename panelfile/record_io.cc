@@ -1,10 +1,12 @@
 #include "panelfile/record_io.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "panelfile/record_format.h"
+#include "platform/safe_replace.h"
 
 namespace vantrel {
 
@@ -13,117 +15,68 @@ PanelFileState& panel_file_state() {
   return state;
 }
 
-void copy_upper_name(char* buffer, int size, const char* name) {
-  int i = 0;
-  for (; i < size - 1 && name[i] != '\0'; ++i) {
-    char c = name[i];
-    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  buffer[i] = '\0';
-}
-
 int panel_file_open_read(const char* name) {
   PanelFileState& state = panel_file_state();
-  copy_upper_name(state.name, PANEL_NAME_BUFFER_SIZE, name);
   panel_file_close();
-  state.current = file_open(state.name, FileAccess::READ);
+  state.name[0] = '\0';
+  state.current = file_open_found(name, FileAccess::READ, state.name, sizeof state.name);
   return state.current == NO_FILE ? 1 : 0;
 }
 
-namespace {
-
-// The write side. A rewrite goes to a temporary file beside the panel file; only
-// panel_file_commit puts it in place, so a failure never touches the earlier file.
-constexpr std::size_t OUTPUT_PATH_SIZE = 4096;
-
-struct PendingOutput {
-  bool pending = false;                   // the current file is an uncommitted temporary file
-  bool earlier = false;                   // a file of the target name exists and becomes the backup
-  char target[OUTPUT_PATH_SIZE] = {};     // the Linux path the panel ends up at
-  char backup[OUTPUT_PATH_SIZE] = {};     // the target with its last character 'B' / 'b'
-  char temporary[OUTPUT_PATH_SIZE] = {};  // where the records are written meanwhile
-};
-
-PendingOutput& pending_output() {
-  static PendingOutput output;
-  return output;
+int panel_file_open_locked(const char* name) {
+  PanelFileState& state = panel_file_state();
+  panel_file_close();
+  panel_file_unlock();
+  state.name[0] = '\0';
+  state.current = file_open_locked(name, state.name, sizeof state.name);
+  if (state.current == NO_FILE) return 1;
+  // The lock stays with a second descriptor of the same open file after the read closes.
+  state.lock = ::dup(file_descriptor(state.current));
+  if (state.lock < 0) {
+    panel_file_close();
+    return 1;
+  }
+  std::memcpy(state.locked, state.name, sizeof state.locked);
+  return 0;
 }
 
-// The permissions a newly created file gets: read and write for all, less the umask.
-mode_t new_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+void panel_file_unlock() {
+  PanelFileState& state = panel_file_state();
+  if (state.lock >= 0) ::close(state.lock);
+  state.lock = -1;
+  state.locked[0] = '\0';
 }
-
-void discard_pending_output() {
-  PendingOutput& output = pending_output();
-  if (!output.pending) return;
-  output.pending = false;
-  file_delete(output.temporary);
-}
-
-}  // namespace
 
 int panel_file_open_write(const char* name) {
   PanelFileState& state = panel_file_state();
-  PendingOutput& output = pending_output();
-  copy_upper_name(state.name, PANEL_NAME_BUFFER_SIZE, name);
   panel_file_close();
-  // The file keeps its name as found on disk; a new one is created as the name was built.
-  if (file_resolve_name(state.name, output.target, OUTPUT_PATH_SIZE) != 0) return -1;
-  output.earlier = false;
-  FileHandle earlier = file_open(output.target, FileAccess::READ);
-  if (earlier != NO_FILE) {
-    file_close(earlier);
-    output.earlier = true;
-  } else if (file_exists(output.target)) {
-    // There, but not readable as a file: it could be neither kept nor replaced safely.
-    return -1;
+  // A file not read under a lock (a new panel, or one not loaded by this run) is locked
+  // now, so that two writers of one file do not replace it at once.
+  if (state.lock < 0 || std::strcmp(state.locked, name) != 0) {
+    struct stat st;
+    if (::stat(name, &st) == 0) {
+      if (panel_file_open_locked(name) != 0) return -1;
+      panel_file_close();
+    }
   }
-  if (output.earlier) {
-    std::size_t length = std::strlen(output.target);
-    std::memcpy(output.backup, output.target, length + 1);
-    char& last = output.backup[length - 1];
-    last = (last >= 'a' && last <= 'z') ? 'b' : 'B';
-    copy_upper_name(state.backup_name, PANEL_NAME_BUFFER_SIZE, output.backup);
-  }
-  state.current = file_create_temporary(output.target, output.temporary, OUTPUT_PATH_SIZE);
-  if (state.current == NO_FILE) return -1;
-  ::chmod(output.temporary, new_file_mode());
-  output.pending = true;
+  FileHandle output = NO_FILE;
+  const int result = replace_begin(name, true, &state.replacement, &output);
+  if (result == REPLACE_FAILED) return -1;
+  std::strncpy(state.name, name, sizeof state.name - 1);
+  state.current = output;
   state.output_open = true;
-  return output.earlier ? 1 : 0;
+  return result == REPLACE_HAS_EARLIER ? 1 : 0;
 }
 
 int panel_file_commit() {
   PanelFileState& state = panel_file_state();
-  PendingOutput& output = pending_output();
-  if (!output.pending || state.current == NO_FILE) return -1;
-  // Everything must be on disk before the earlier file is touched.
-  int synced = file_sync(state.current);
-  int closed = file_close(state.current);
-  state.current = NO_FILE;
-  if (synced != 0 || closed != 0) {
-    discard_pending_output();
-    return -1;
-  }
-  if (output.earlier) {
-    // The old backup goes first, so that the new one takes exactly the backup name.
-    file_delete(output.backup);
-    if (file_rename(output.target, output.backup) != 0) {
-      discard_pending_output();
-      return -1;
-    }
-  }
-  if (file_rename(output.temporary, output.target) != 0) {
-    // Put the earlier file back under its own name.
-    if (output.earlier) file_rename(output.backup, output.target);
-    discard_pending_output();
-    return -1;
-  }
-  output.pending = false;
-  return 0;
+  if (state.replacement == nullptr) return -1;
+  Replacement* replacement = state.replacement;
+  state.replacement = nullptr;
+  state.current = NO_FILE;  // replace_commit closes it
+  const int result = replace_commit(replacement);
+  panel_file_unlock();
+  return result;
 }
 
 int record_read(std::uint8_t* record) {
@@ -145,12 +98,16 @@ int record_seek(std::uint16_t record_number) {
 
 int panel_file_close() {
   PanelFileState& state = panel_file_state();
+  if (state.replacement != nullptr) {
+    // An output that was not committed is dropped with its temporary file.
+    replace_abort(state.replacement);
+    state.replacement = nullptr;
+    state.current = NO_FILE;
+  }
   if (state.current != NO_FILE) {
     file_close(state.current);
     state.current = NO_FILE;
   }
-  // An output that was not committed is dropped.
-  discard_pending_output();
   return 0;
 }
 

@@ -1,0 +1,469 @@
+#include "platform/safe_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/name_case.h"
+
+namespace vantrel {
+
+struct Replacement {
+  std::string target;     // the file replaced (links followed)
+  std::string backup;     // its backup name, empty without backup
+  std::string directory;  // the directory holding both
+  std::string temporary;  // the new contents meanwhile
+  bool earlier = false;   // a file of the target's name exists
+  struct stat earlier_stat {};
+  FileHandle output = NO_FILE;
+  int temporary_lock = -1;  // a descriptor of the temporary file holding its lock
+  int directory_fd = -1;
+  bool sealed = false;
+};
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string backup_name(const std::string& target) {
+  std::string base = base_of(target);
+  char last = target.back();
+  bool lower = last >= 'a' && last <= 'z';
+  if (base.find('.') == std::string::npos || base.find('.') == 0) {
+    return target + (lower ? ".pnb" : ".PNB");
+  }
+  std::string backup = target;
+  backup.back() = lower ? 'b' : 'B';
+  return backup;
+}
+
+// A name for a new temporary file in directory: the prefix, the process id and a serial.
+std::string temporary_name(const std::string& directory) {
+  static unsigned long serial = 0;
+  char part[64];
+  ++serial;
+  std::snprintf(part, sizeof part, "%s%ld.%lx%lx", TEMPORARY_PREFIX, static_cast<long>(::getpid()),
+                serial, static_cast<unsigned long>(std::rand() & 0xFFFF));
+  return (directory == "/" ? std::string("/") : directory + "/") + part;
+}
+
+int do_link(const std::string& from, const std::string& to) {
+  if (file_fault(FileCall::LINK)) return -1;
+  return ::link(from.c_str(), to.c_str());
+}
+
+int do_rename(const std::string& from, const std::string& to) {
+  if (file_fault(FileCall::RENAME)) return -1;
+  if (::rename(from.c_str(), to.c_str()) != 0) return -1;
+  name_cache_removed(from.c_str());
+  name_cache_added(to.c_str());
+  return 0;
+}
+
+// Removes a name this program made. A failure is tried once more: what stays behind is a
+// temporary file that a later run removes.
+void remove_name(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!file_fault(FileCall::UNLINK) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) {
+      name_cache_removed(path.c_str());
+      return;
+    }
+  }
+}
+
+int sync_directory(const Replacement& r) {
+  if (file_fault(FileCall::DIRECTORY_SYNC)) return -1;
+  return ::fsync(r.directory_fd);
+}
+
+// Copies the file at from into a new temporary file, synced; for file systems without
+// hard links. 0, or -1.
+int copy_to_temporary(const Replacement& r, const std::string& from, std::string& to) {
+  if (file_fault(FileCall::CREATE)) return -1;
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (in < 0) return -1;
+  int out = -1;
+  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+    to = temporary_name(r.directory);
+    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  if (out < 0) {
+    ::close(in);
+    return -1;
+  }
+  bool ok = true;
+  static char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      ok = put > 0 && !file_fault(FileCall::WRITE);
+      done += put;
+    }
+    if (!ok) break;
+  }
+  struct stat st;
+  if (ok && ::fstat(in, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+  ok = ok && !file_fault(FileCall::SYNC) && ::fdatasync(out) == 0;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+// Makes a second name, hold, for the file at path: a hard link, or a copy where the file
+// system has no hard links. 0, or -1.
+int hold(const Replacement& r, const std::string& path, std::string& held) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    held = temporary_name(r.directory);
+    if (do_link(path, held) == 0) return 0;
+    if (errno == EEXIST) continue;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS)
+      return copy_to_temporary(r, path, held);
+    return -1;
+  }
+  return -1;
+}
+
+// Extended attributes (ACLs among them) of the earlier file onto the new one. Attributes
+// of the security and trusted namespaces may be refused to a process without privilege and
+// are then left; any other that cannot be copied fails the replacement, so that the new
+// file is never open to more users than the old one.
+bool copy_attributes(const Replacement& r, int fd) {
+  ssize_t size = ::listxattr(r.target.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+  if (size == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(r.target.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  std::vector<char> value;
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+    const char* name = names.data() + at;
+    ssize_t length = ::getxattr(r.target.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    value.resize(static_cast<std::size_t>(length) + 1);
+    length = ::getxattr(r.target.c_str(), name, value.data(), value.size());
+    if (length < 0) return false;
+    if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      const bool optional =
+          std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
+      if (!optional) return false;
+    }
+  }
+  return true;
+}
+
+// Mode, owner, group and attributes of the earlier file (or the mode a new file gets).
+bool copy_metadata(const Replacement& r) {
+  int fd = r.temporary_lock;
+  if (!r.earlier) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0;
+  }
+  const struct stat& st = r.earlier_stat;
+  mode_t mode = st.st_mode & 07777;
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid)) {
+      // The group could not be kept: its members get no more than everybody else had.
+      mode = static_cast<mode_t>((mode & ~static_cast<mode_t>(070)) |
+                                 (mode & 070 & ((mode & 07) << 3)));
+    }
+  }
+  if (!copy_attributes(r, fd)) return false;
+  return ::fchmod(fd, mode) == 0;
+}
+
+void release(Replacement* r) {
+  if (r->output != NO_FILE) file_close(r->output);
+  if (r->temporary_lock >= 0) ::close(r->temporary_lock);
+  if (r->directory_fd >= 0) ::close(r->directory_fd);
+  delete r;
+}
+
+bool stale_writer(const char* name) {
+  const char* p = name + std::strlen(TEMPORARY_PREFIX);
+  char* end = nullptr;
+  long pid = std::strtol(p, &end, 10);
+  if (end == p || *end != '.' || pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const char* directory) {
+  static std::unordered_set<std::string> done;
+  try {
+    if (!done.insert(directory).second) return;
+    DIR* dir = ::opendir(directory);
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    const std::size_t prefix = std::strlen(TEMPORARY_PREFIX);
+    while (struct dirent* entry = ::readdir(dir)) {
+      if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 &&
+          stale_writer(entry->d_name))
+        stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    const std::string base = std::strcmp(directory, "/") == 0 ? "/" : std::string(directory) + "/";
+    for (const std::string& name : stale) {
+      std::string path = base + name;
+      // A writer that is still at work holds a lock on its temporary file.
+      int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) {
+        name_cache_removed(path.c_str());
+        std::fprintf(stderr, "removed %s, left behind by an interrupted run\n", path.c_str());
+      }
+      ::close(fd);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
+                  FileHandle* output) {
+  *replacement = nullptr;
+  *output = NO_FILE;
+  auto* r = new (std::nothrow) Replacement;
+  if (r == nullptr) return REPLACE_FAILED;
+  try {
+    r->target = path;
+    struct stat st;
+    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(path, nullptr);
+      if (real != nullptr) {
+        r->target = real;
+        std::free(real);
+      } else if (errno != ENOENT) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+    }
+    if (r->target.empty() || r->target.back() == '/') {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    if (::stat(r->target.c_str(), &r->earlier_stat) == 0) {
+      // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
+      if (!S_ISREG(r->earlier_stat.st_mode)) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+      r->earlier = true;
+    } else if (errno != ENOENT) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    r->directory = directory_of(r->target);
+    if (keep_backup && r->earlier) {
+      r->backup = backup_name(r->target);
+      if (r->backup == r->target) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+    }
+    r->directory_fd = ::open(r->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (r->directory_fd < 0) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    remove_stale_temporaries(r->directory.c_str());
+
+    if (file_fault(FileCall::CREATE)) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      r->temporary = temporary_name(r->directory);
+      fd = ::open(r->temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      r->temporary.clear();
+      release(r);
+      return REPLACE_FAILED;
+    }
+    name_cache_added(r->temporary.c_str());
+    // The lock tells a later run that this temporary file's writer is still at work.
+    r->temporary_lock = ::dup(fd);
+    if (r->temporary_lock < 0 || ::flock(r->temporary_lock, LOCK_EX) != 0 ||
+        ::fchmod(fd, 0600) != 0) {
+      ::close(fd);
+      replace_abort(r);
+      return REPLACE_FAILED;
+    }
+    r->output = file_adopt(fd);
+    if (r->output == NO_FILE) {
+      replace_abort(r);
+      return REPLACE_FAILED;
+    }
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return REPLACE_FAILED;
+  }
+  *replacement = r;
+  *output = r->output;
+  return r->earlier ? REPLACE_HAS_EARLIER : REPLACE_NEW_FILE;
+}
+
+int replace_seal(Replacement* r, bool sync) {
+  bool ok = true;
+  if (sync && file_sync(r->output) != 0) ok = false;
+  if (file_close(r->output) != 0) ok = false;
+  r->output = NO_FILE;
+  try {
+    if (ok && !copy_metadata(*r)) ok = false;
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) {
+    replace_abort(r);
+    return -1;
+  }
+  r->sealed = true;
+  return 0;
+}
+
+int replace_sync_file_system(const Replacement* r) {
+  if (file_fault(FileCall::SYNC)) return -1;
+  return ::syncfs(r->directory_fd) == 0 ? 0 : -1;
+}
+
+int replace_swap(Replacement* r) {
+  if (!r->sealed) {
+    replace_abort(r);
+    return -1;
+  }
+  int result = -1;
+  try {
+    if (r->backup.empty()) {
+      // No backup: the old file (if any) keeps a second name until the new one is in place
+      // and the directory synced, so that a failure can still put it back.
+      std::string old_held;
+      if (r->earlier && hold(*r, r->target, old_held) != 0) {
+        replace_abort(r);
+        return -1;
+      }
+      if (do_rename(r->temporary, r->target) != 0) {
+        if (r->earlier) remove_name(old_held);
+        replace_abort(r);
+        return -1;
+      }
+      r->temporary.clear();
+      if (sync_directory(*r) == 0) {
+        if (r->earlier) remove_name(old_held);
+        result = 0;
+      } else {
+        if (r->earlier) {
+          do_rename(old_held, r->target);
+        } else {
+          remove_name(r->target);
+        }
+        sync_directory(*r);
+      }
+    } else {
+      // The old file gets a second name, and so does the previous backup; then the old file
+      // takes the backup name and the new one the file's name, each in one rename.
+      std::string old_held;
+      std::string previous_held;
+      bool previous = ::access(r->backup.c_str(), F_OK) == 0;
+      if (hold(*r, r->target, old_held) != 0) {
+        replace_abort(r);
+        return -1;
+      }
+      if (previous && hold(*r, r->backup, previous_held) != 0) {
+        remove_name(old_held);
+        replace_abort(r);
+        return -1;
+      }
+      auto put_back_previous = [&] {
+        if (previous) {
+          do_rename(previous_held, r->backup);
+        } else {
+          remove_name(r->backup);
+        }
+      };
+      if (do_rename(old_held, r->backup) != 0) {
+        remove_name(old_held);
+        if (previous) remove_name(previous_held);
+        replace_abort(r);
+        return -1;
+      }
+      if (do_rename(r->temporary, r->target) != 0) {
+        put_back_previous();
+        replace_abort(r);
+        return -1;
+      }
+      r->temporary.clear();
+      if (sync_directory(*r) != 0) {
+        // Not known to be on disk: the old file and the previous backup go back.
+        do_rename(r->backup, r->target);
+        put_back_previous();
+        sync_directory(*r);
+      } else {
+        if (previous) remove_name(previous_held);
+        result = 0;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    result = -1;
+  }
+  if (!r->temporary.empty()) remove_name(r->temporary);
+  release(r);
+  return result;
+}
+
+int replace_commit(Replacement* r) {
+  if (replace_seal(r, true) != 0) return -1;
+  return replace_swap(r);
+}
+
+void replace_abort(Replacement* r) {
+  if (r == nullptr) return;
+  if (r->output != NO_FILE) {
+    file_close(r->output);
+    r->output = NO_FILE;
+  }
+  if (!r->temporary.empty()) remove_name(r->temporary);
+  release(r);
+}
+
+const char* replace_target(const Replacement* r) { return r->target.c_str(); }
+
+}  // namespace vantrel
