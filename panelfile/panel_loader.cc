@@ -5,12 +5,14 @@
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"
 #include "platform/memory.h"
+#include "platform/name_case.h"
 
 namespace vantrel {
 namespace {
 
 // Builds the name to open: the caller's name without its last extension (a '.' after the
-// last directory separator and not at the start), followed by ".pnl".
+// last directory separator and not at the start), followed by ".pnl"; an extension that
+// already is "pnl" in any case is kept as written.
 // False when the result would not fit (a name is never cut: that would open another file).
 bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
   std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
@@ -20,6 +22,9 @@ bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
   for (std::size_t i = length; i-- > 1;) {
     if (name[i] == '/' || name[i] == '\\') break;
     if (name[i] == '.') {
+      if (length - i == 4 && fold_case(name[i + 1]) == 'P' && fold_case(name[i + 2]) == 'N' &&
+          fold_case(name[i + 3]) == 'L')
+        return true;
       name[i] = '\0';
       break;
     }

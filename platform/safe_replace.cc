@@ -226,9 +226,13 @@ bool stale_writer(const char* name) {
 }  // namespace
 
 void remove_stale_temporaries(const char* directory) {
-  static std::unordered_set<std::string> done;
+  static std::unordered_set<std::string> done;  // directories by their real path
   try {
-    if (!done.insert(directory).second) return;
+    char* real = ::realpath(directory, nullptr);
+    if (real == nullptr) return;
+    const bool first = done.insert(real).second;
+    std::free(real);
+    if (!first) return;
     DIR* dir = ::opendir(directory);
     if (dir == nullptr) return;
     std::vector<std::string> stale;
