@@ -15,6 +15,107 @@ PanelFileState& panel_file_state() {
   return state;
 }
 
+namespace {
+
+struct StagedRewrite {
+  Replacement* replacement;
+  int lock;
+  int result;  // 1 pending, 0 done, -1 failed
+};
+
+struct Batch {
+  bool on = false;
+  int staged = 0;
+  int completed = 0;
+  StagedRewrite entries[PANEL_FILE_BATCH_SIZE];
+};
+
+Batch& batch() {
+  static Batch b;
+  return b;
+}
+
+// Before this process waits for a lock, its own staged rewrites are completed: one of
+// them may hold the lock it waits for.
+void complete_before_waiting() { panel_file_complete(); }
+
+}  // namespace
+
+void panel_file_batch(bool on) {
+  panel_file_batch_reset();
+  batch().on = on;
+}
+
+int panel_file_staged() { return batch().staged; }
+
+int panel_file_staged_result(int k) {
+  const Batch& b = batch();
+  return k >= 0 && k < b.staged ? b.entries[k].result : -1;
+}
+
+void panel_file_complete() {
+  Batch& b = batch();
+  const int first = b.completed;
+  const int end = b.staged;
+  if (first == end) return;
+  b.completed = end;
+  // One sync of the data per directory (the file system's), then the renames, then one
+  // sync per directory; a replacement whose step fails is undone on its own.
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    bool seen = false;
+    for (int j = first; j < i && !seen; ++j) {
+      seen = b.entries[j].replacement != nullptr &&
+             replace_same_directory(b.entries[j].replacement, e.replacement);
+    }
+    if (!seen && replace_sync_file_system(e.replacement) != 0) {
+      // Not on disk: every rewrite of that directory is given up (e's own last, as the
+      // others are compared with it).
+      for (int j = end; j-- > i;) {
+        StagedRewrite& other = b.entries[j];
+        if (other.replacement == nullptr ||
+            (j != i && !replace_same_directory(other.replacement, e.replacement)))
+          continue;
+        replace_abort(other.replacement);
+        other.replacement = nullptr;
+        other.result = -1;
+      }
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) {
+      e.replacement = nullptr;
+      e.result = -1;
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.replacement == nullptr) continue;
+    bool synced = replace_sync_directory(e.replacement) == 0;
+    // The others of that directory are settled with the same sync.
+    for (int j = end; j-- > i;) {
+      StagedRewrite& other = b.entries[j];
+      if (other.replacement == nullptr ||
+          (j != i && !replace_same_directory(other.replacement, e.replacement)))
+        continue;
+      other.result = replace_settle(other.replacement, synced) == 0 ? 0 : -1;
+      other.replacement = nullptr;
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.lock >= 0) ::close(e.lock);
+    e.lock = -1;
+    if (e.result == 1) e.result = -1;
+  }
+}
+
+void panel_file_batch_reset() {
+  panel_file_complete();
+  batch().staged = batch().completed = 0;
+}
+
 int panel_file_open_read(const char* name) {
   PanelFileState& state = panel_file_state();
   panel_file_close();
@@ -28,7 +129,8 @@ int panel_file_open_locked(const char* name) {
   panel_file_close();
   panel_file_unlock();
   state.name[0] = '\0';
-  state.current = file_open_locked(name, state.name, sizeof state.name);
+  state.current =
+      file_open_locked(name, state.name, sizeof state.name, batch().on ? complete_before_waiting : nullptr);
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));
@@ -74,9 +176,21 @@ int panel_file_commit() {
   Replacement* replacement = state.replacement;
   state.replacement = nullptr;
   state.current = NO_FILE;  // replace_commit closes it
-  const int result = replace_commit(replacement);
-  panel_file_unlock();
-  return result;
+  Batch& b = batch();
+  if (!b.on || b.staged == PANEL_FILE_BATCH_SIZE) {
+    const int result = replace_commit(replacement);
+    panel_file_unlock();
+    return result;
+  }
+  if (replace_seal(replacement, false) != 0) {
+    panel_file_unlock();
+    return -1;
+  }
+  // Staged: the lock now belongs to the staged rewrite, until it is completed.
+  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1};
+  state.lock = -1;
+  state.locked[0] = '\0';
+  return 0;
 }
 
 int record_read(std::uint8_t* record) {

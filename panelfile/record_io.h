@@ -55,6 +55,27 @@ int panel_file_open_write(const char* name);
 // then as they were and the temporary file is gone.
 int panel_file_commit();
 
+// Batches: in batch mode panel_file_commit only stages the written file (complete, not yet
+// synced), keeping its lock; panel_file_complete then syncs every staged file at once,
+// puts them in place and syncs their directories, so that many rewrites cost one sync.
+// Until then each panel file and its backup are as they were.
+constexpr int PANEL_FILE_BATCH_SIZE = 64;
+
+// Turns batch mode on or off (off completes what is staged and forgets the results).
+void panel_file_batch(bool on);
+
+// Number of rewrites staged since the last panel_file_batch_reset.
+int panel_file_staged();
+
+// Completes every staged rewrite not completed yet.
+void panel_file_complete();
+
+// The result of the kth staged rewrite: 0 done, -1 failed (nothing changed), 1 pending.
+int panel_file_staged_result(int k);
+
+// Completes what is staged and starts counting staged rewrites from 0 again.
+void panel_file_batch_reset();
+
 // 0, or 2 when fewer than 32 bytes could be read.
 int record_read(std::uint8_t* record);
 

@@ -218,15 +218,19 @@ FileHandle file_open_named(const char* name, FileAccess access) {
   return adopt(open_by_name(name, access, false, path));
 }
 
-FileHandle file_open_locked(const char* name, char* found, std::size_t found_size) {
+FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
+                            void (*before_wait)()) {
   // A file replaced while this process waited for its lock is looked up again; a bound on
   // the retries keeps a file replaced over and over from holding the run forever.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string path;
     int fd = open_by_name(name, FileAccess::READ, true, path);
     if (fd < 0) return NO_FILE;
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    if (locked != 0 && errno == EWOULDBLOCK) {
+      if (before_wait != nullptr) before_wait();
+      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
     }
     struct stat held, named;
     if (locked != 0 || ::fstat(fd, &held) != 0) {

@@ -31,8 +31,10 @@ FileHandle file_open_named(const char* name, FileAccess access);
 // Opens a regular file for reading as file_open_found does and takes an exclusive advisory
 // lock on it, waiting while another process holds one. When the file was replaced under its
 // name meanwhile, the new file is opened and locked instead. The lock lasts until the handle
-// is closed.
-FileHandle file_open_locked(const char* name, char* found, std::size_t found_size);
+// is closed. When the lock is held elsewhere, before_wait (if given) is called first: a
+// process that holds locks itself can give them up before it waits.
+FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
+                            void (*before_wait)() = nullptr);
 
 // As file_open_found, for readers of their own: a plain descriptor (blocking reads), or -1.
 int file_open_descriptor(const char* name, char* found, std::size_t found_size);

@@ -34,6 +34,10 @@ struct Replacement {
   int temporary_lock = -1;  // a descriptor of the temporary file holding its lock
   int directory_fd = -1;
   bool sealed = false;
+  // Between the renames and the directory sync: the second names that let them be undone.
+  std::string old_held;       // the old file (without backup)
+  std::string previous_held;  // the previous backup (with backup)
+  bool previous = false;      // a previous backup existed
 };
 
 namespace {
@@ -369,88 +373,114 @@ int replace_sync_file_system(const Replacement* r) {
   return ::syncfs(r->directory_fd) == 0 ? 0 : -1;
 }
 
-int replace_swap(Replacement* r) {
+namespace {
+
+// The renames that put the sealed file in place. 0, the replacement staying for
+// settle(); or -1, everything as it was and the replacement released.
+int rename_into_place(Replacement* r) {
   if (!r->sealed) {
     replace_abort(r);
     return -1;
   }
-  int result = -1;
-  try {
-    if (r->backup.empty()) {
-      // No backup: the old file (if any) keeps a second name until the new one is in place
-      // and the directory synced, so that a failure can still put it back.
-      std::string old_held;
-      if (r->earlier && hold(*r, r->target, old_held) != 0) {
-        replace_abort(r);
-        return -1;
-      }
-      if (do_rename(r->temporary, r->target) != 0) {
-        if (r->earlier) remove_name(old_held);
-        replace_abort(r);
-        return -1;
-      }
-      r->temporary.clear();
-      if (sync_directory(*r) == 0) {
-        if (r->earlier) remove_name(old_held);
-        result = 0;
-      } else {
-        if (r->earlier) {
-          do_rename(old_held, r->target);
-        } else {
-          remove_name(r->target);
-        }
-        sync_directory(*r);
-      }
-    } else {
-      // The old file gets a second name, and so does the previous backup; then the old file
-      // takes the backup name and the new one the file's name, each in one rename.
-      std::string old_held;
-      std::string previous_held;
-      bool previous = ::access(r->backup.c_str(), F_OK) == 0;
-      if (hold(*r, r->target, old_held) != 0) {
-        replace_abort(r);
-        return -1;
-      }
-      if (previous && hold(*r, r->backup, previous_held) != 0) {
-        remove_name(old_held);
-        replace_abort(r);
-        return -1;
-      }
-      auto put_back_previous = [&] {
-        if (previous) {
-          do_rename(previous_held, r->backup);
-        } else {
-          remove_name(r->backup);
-        }
-      };
-      if (do_rename(old_held, r->backup) != 0) {
-        remove_name(old_held);
-        if (previous) remove_name(previous_held);
-        replace_abort(r);
-        return -1;
-      }
-      if (do_rename(r->temporary, r->target) != 0) {
-        put_back_previous();
-        replace_abort(r);
-        return -1;
-      }
-      r->temporary.clear();
-      if (sync_directory(*r) != 0) {
-        // Not known to be on disk: the old file and the previous backup go back.
-        do_rename(r->backup, r->target);
-        put_back_previous();
-        sync_directory(*r);
-      } else {
-        if (previous) remove_name(previous_held);
-        result = 0;
-      }
+  if (r->backup.empty()) {
+    // No backup: the old file (if any) keeps a second name until the new one is in place and
+    // the directory synced, so that a failure can still put it back.
+    if (r->earlier && hold(*r, r->target, r->old_held) != 0) {
+      r->old_held.clear();
+      replace_abort(r);
+      return -1;
     }
-  } catch (const std::bad_alloc&) {
-    result = -1;
+    if (do_rename(r->temporary, r->target) != 0) {
+      if (r->earlier) remove_name(r->old_held);
+      replace_abort(r);
+      return -1;
+    }
+    r->temporary.clear();
+    return 0;
   }
-  if (!r->temporary.empty()) remove_name(r->temporary);
+  // The old file gets a second name, and so does the previous backup; then the old file
+  // takes the backup name and the new one the file's name, each in one rename.
+  std::string old_held;
+  r->previous = ::access(r->backup.c_str(), F_OK) == 0;
+  if (hold(*r, r->target, old_held) != 0) {
+    replace_abort(r);
+    return -1;
+  }
+  if (r->previous && hold(*r, r->backup, r->previous_held) != 0) {
+    remove_name(old_held);
+    replace_abort(r);
+    return -1;
+  }
+  if (do_rename(old_held, r->backup) != 0) {
+    remove_name(old_held);
+    if (r->previous) remove_name(r->previous_held);
+    replace_abort(r);
+    return -1;
+  }
+  if (do_rename(r->temporary, r->target) != 0) {
+    if (r->previous) {
+      do_rename(r->previous_held, r->backup);
+    } else {
+      remove_name(r->backup);
+    }
+    replace_abort(r);
+    return -1;
+  }
+  r->temporary.clear();
+  return 0;
+}
+
+// After the directory sync: with synced, the second names go; without, the renames are
+// undone (they are not known to be on disk). Releases the replacement; 0 or -1.
+int settle(Replacement* r, bool synced) {
+  if (synced) {
+    if (!r->old_held.empty()) remove_name(r->old_held);
+    if (r->previous) remove_name(r->previous_held);
+  } else if (r->backup.empty()) {
+    if (r->earlier) {
+      do_rename(r->old_held, r->target);
+    } else {
+      remove_name(r->target);
+    }
+    sync_directory(*r);
+  } else {
+    do_rename(r->backup, r->target);
+    if (r->previous) {
+      do_rename(r->previous_held, r->backup);
+    }
+    sync_directory(*r);
+  }
   release(r);
-  return result;
+  return synced ? 0 : -1;
+}
+
+}  // namespace
+
+int replace_swap(Replacement* r) {
+  try {
+    if (rename_into_place(r) != 0) return -1;
+    return settle(r, sync_directory(*r) == 0);
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return -1;
+  }
+}
+
+int replace_swap_unsynced(Replacement* r) {
+  try {
+    return rename_into_place(r);
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return -1;
+  }
+}
+
+int replace_sync_directory(const Replacement* r) { return sync_directory(*r); }
+
+int replace_settle(Replacement* r, bool directory_synced) { return settle(r, directory_synced); }
+
+bool replace_same_directory(const Replacement* a, const Replacement* b) {
+  return a->directory == b->directory;
 }
 
 int replace_commit(Replacement* r) {

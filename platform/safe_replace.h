@@ -35,6 +35,21 @@ int replace_seal(Replacement* replacement, bool sync);
 // (everything as it was). The replacement is released either way.
 int replace_swap(Replacement* replacement);
 
+// For many replacements synced together: the renames of replace_swap without the directory
+// sync. 0, the replacement then waiting for replace_settle; or -1 (everything as it was,
+// the replacement released).
+int replace_swap_unsynced(Replacement* replacement);
+
+// Syncs the replacement's directory: 0, or -1.
+int replace_sync_directory(const Replacement* replacement);
+
+// After the directory sync of replacements swapped unsynced: with directory_synced the
+// replacement is done (0); without, its renames are undone (-1). Releases it.
+int replace_settle(Replacement* replacement, bool directory_synced);
+
+// True when both replacements are in one directory.
+bool replace_same_directory(const Replacement* a, const Replacement* b);
+
 // replace_seal with sync, then replace_swap.
 int replace_commit(Replacement* replacement);
 

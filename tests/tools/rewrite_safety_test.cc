@@ -56,6 +56,7 @@ std::vector<std::string> listing(const std::string& directory = ".") {
 
 // One tool's work on a loaded panel, as the tool does it: false when it failed.
 using Work = std::function<bool(Panel&, std::uint16_t*&)>;
+using LoopWork = std::function<bool(Panel&, std::uint16_t*&, std::string&)>;
 
 bool hiremap_work(Panel& panel, std::uint16_t*& sequence) {
   static ConversionTable table;
@@ -70,15 +71,19 @@ bool pictfix_work(Panel& panel, std::uint16_t*& sequence) {
   return m == 0 || (m > 0 && panel_rewrite(panel, ORDER_STORED, &sequence) >= 0);
 }
 
-// Runs the tool's loop over the named files; the number of files that failed.
-int run_tool(const Work& work, std::vector<std::string> names) {
+// Runs the tool's loop over the named files (batched, as the tools run it, or each file
+// rewritten on its own); the number of files that failed.
+int run_tool(const Work& work, std::vector<std::string> names, bool batched = true) {
   static Panel panel;
   std::vector<char*> files{nullptr};
   for (std::string& name : names) files.push_back(name.data());
   files.push_back(nullptr);
   std::FILE* saved = stderr;
   stderr = std::fopen("/dev/null", "w");
-  const int failed = for_each_panel_file(files.data(), panel, work, LOCK_FOR_REWRITE);
+  const int failed = for_each_panel_file(
+      files.data(), panel,
+      [&](Panel& p, std::uint16_t*& sequence, std::string&) { return work(p, sequence); },
+      batched ? LOCK_FOR_REWRITE : 0);
   std::fclose(stderr);
   stderr = saved;
   return failed;
@@ -94,8 +99,9 @@ const Tool TOOLS[] = {{"hiremap", hiremap_work}, {"pictfix", pictfix_work}};
 // failure the panel and the previous backup are as they were, nothing else is left in the
 // directory, no handle, lock or memory is held, and the file counts as failed.
 TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
-  for (const Tool& tool : TOOLS) {
-    SCOPED_TRACE(tool.name);
+  for (const auto& [tool, batched] : {std::pair{TOOLS[0], true}, std::pair{TOOLS[1], true},
+                                      std::pair{TOOLS[1], false}}) {
+    SCOPED_TRACE(std::string(tool.name) + (batched ? " batched" : " alone"));
     testing::WorkInTestDirectory work;
     build("ORDERS.PNL", CONVERTIBLE);
     const Bytes original = read_file_bytes("ORDERS.PNL");
@@ -110,7 +116,7 @@ TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
       long before[FILE_CALL_KINDS];
       for (int k = 0; k < FILE_CALL_KINDS; ++k) before[k] = file_calls(1u << k);
       file_fail_call_at(n);
-      const int failed = run_tool(tool.work, {"ORDERS.PNL"});
+      const int failed = run_tool(tool.work, {"ORDERS.PNL"}, batched);
       file_fail_call_at(0);
       EXPECT_EQ(file_open_handles(), 0);
       EXPECT_EQ(mem_live_blocks(), live);

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "panelfile/panel_loader.h"
+#include "panelfile/record_io.h"
 
 namespace vantrel {
 
@@ -16,34 +19,74 @@ inline void report_stream_setup() {
   std::setvbuf(stderr, buffer, _IOLBF, sizeof buffer);
 }
 
-// For each name from files[1] on: writes "%s : ", loads the panel (full form, with its
-// sequence numbers, and the given further load options) and calls work(panel, sequence),
-// which writes the rest of the line and returns false when the file could not be
+// For each name from files[1] on: loads the panel (full form, with its sequence numbers,
+// and the given further load options) and calls work(panel, sequence, report), which
+// appends the rest of the file's report line and returns false when the file could not be
 // converted or rewritten; then releases the panel. A file that cannot be loaded is
-// reported as such. Returns the number of files that failed.
+// reported as such. Each line, "%s : " and the report, is written when its file is done.
+// Returns the number of files that failed.
+//
+// With LOCK_FOR_REWRITE the rewrites are batched: the files of a batch are written and
+// synced together, then put in place, so that durable rewrites cost one sync per batch.
+// A file's line then waits for its batch (and for the lines before it); a rewrite that
+// fails at that point is reported "unable to rewrite screen details".
 template <typename Work>
 int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0) {
-  std::uint16_t* sequence = nullptr;
+  struct Line {
+    std::string text;
+    int staged;  // the batch's number of the file's rewrite, or -1
+  };
+  const bool batched = (options & LOCK_FOR_REWRITE) != 0;
+  std::vector<Line> lines;
   int failed = 0;
+  auto write_done_lines = [&] {
+    std::size_t done = 0;
+    for (; done < lines.size(); ++done) {
+      Line& line = lines[done];
+      if (line.staged >= 0) {
+        const int result = panel_file_staged_result(line.staged);
+        if (result == 1) break;
+        if (result < 0) {
+          line.text.erase(line.text.rfind(" : ") + 3);
+          line.text += "unable to rewrite screen details\n";
+          ++failed;
+        }
+      }
+      std::fputs(line.text.c_str(), stderr);
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
+  };
+  if (batched) panel_file_batch(true);
+  std::uint16_t* sequence = nullptr;
   for (int i = 1; files[i] != nullptr; ++i) {
     const char* name = files[i];
-    std::fprintf(stderr, "%s : ", name);
+    Line line{std::string(name) + " : ", -1};
     if (std::snprintf(panel.file_name, sizeof panel.file_name, "%s", name) >=
         static_cast<int>(sizeof panel.file_name)) {
       // Longer than any path the system accepts: cutting it would open another file.
-      std::fputs("unable to load screen details\n", stderr);
+      line.text += "unable to load screen details\n";
       ++failed;
-      continue;
+    } else {
+      panel.field_count = PANEL_MAX_FIELDS;
+      const int staged = panel_file_staged();
+      if (panel_load(panel, FULL_FORM | options, &sequence) != LOAD_OK) {
+        line.text += "unable to load screen details\n";
+        ++failed;
+      } else {
+        if (!work(panel, sequence, line.text)) ++failed;
+        panel_free(panel, &sequence);
+        if (panel_file_staged() > staged) line.staged = staged;
+      }
     }
-    panel.field_count = PANEL_MAX_FIELDS;
-    if (panel_load(panel, FULL_FORM | options, &sequence) != LOAD_OK) {
-      std::fputs("unable to load screen details\n", stderr);
-      ++failed;
-      continue;
-    }
-    if (!work(panel, sequence)) ++failed;
-    panel_free(panel, &sequence);
+    lines.push_back(std::move(line));
+    if (batched && panel_file_staged() == PANEL_FILE_BATCH_SIZE) panel_file_complete();
+    write_done_lines();
+    if (batched && lines.empty() && panel_file_staged() == PANEL_FILE_BATCH_SIZE)
+      panel_file_batch_reset();
   }
+  if (batched) panel_file_complete();
+  write_done_lines();
+  if (batched) panel_file_batch(false);
   return failed;
 }
 

@@ -186,19 +186,22 @@ int hiremap_main(int argc, char** argv) {
   static Panel panel;
   const int failed = for_each_panel_file(
       files, panel,
-      [](Panel& loaded, std::uint16_t*& sequence) {
+      [](Panel& loaded, std::uint16_t*& sequence, std::string& report) {
         const int m = convert_modifiers(loaded, table);
         if (m == -1) {
-          std::fputs("no memory to rebuild BD attribute\n", stderr);
+          report += "no memory to rebuild BD attribute\n";
           return false;
         }
         if (m == 0) {
-          std::fputs("unchanged (no matching type/modifier pair)\n", stderr);
+          report += "unchanged (no matching type/modifier pair)\n";
         } else if (panel_rewrite(loaded, ORDER_STORED, &sequence) < 0) {
-          std::fputs("unable to rewrite screen details\n", stderr);
+          report += "unable to rewrite screen details\n";
           return false;
         } else {
-          std::fprintf(stderr, "converted %d modifier(s) (original file renamed to .pnb)\n", m);
+          char text[80];
+          std::snprintf(text, sizeof text,
+                        "converted %d modifier(s) (original file renamed to .pnb)\n", m);
+          report += text;
         }
         return true;
       },

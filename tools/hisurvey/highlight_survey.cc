@@ -132,9 +132,9 @@ int hisurvey_main(int argc, char** argv) {
   static Panel panel;
   static PairTable table;
   const int failed = for_each_panel_file(
-      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&) {
+      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&, std::string& report) {
         const bool scanned = scan_pairs(table, loaded) != -1;
-        std::fputs(scanned ? "scanned\n" : "no memory to scan BD attribute\n", stderr);
+        report += scanned ? "scanned\n" : "no memory to scan BD attribute\n";
         return scanned;
       });
 
