@@ -93,7 +93,7 @@ int open_regular(const std::string& path, FileAccess access) {
     errno = EISDIR;  // there, but not a file
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK has no effect on a regular file's reads and writes: it can stay.
   return fd;
 }
 
@@ -279,7 +279,6 @@ FileHandle file_create(const char* name) {
     ::close(fd);
     return NO_FILE;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   name_cache_added(path.c_str());
   return adopt(fd);
 }

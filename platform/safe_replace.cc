@@ -330,8 +330,7 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
     name_cache_added(r->temporary.c_str());
     // The lock tells a later run that this temporary file's writer is still at work.
     r->temporary_lock = ::dup(fd);
-    if (r->temporary_lock < 0 || ::flock(r->temporary_lock, LOCK_EX) != 0 ||
-        ::fchmod(fd, 0600) != 0) {
+    if (r->temporary_lock < 0 || ::flock(r->temporary_lock, LOCK_EX) != 0) {
       ::close(fd);
       replace_abort(r);
       return REPLACE_FAILED;
