@@ -99,9 +99,24 @@ void remove_name(const std::string& path) {
   }
 }
 
-int sync_directory(const Replacement& r) {
+// The directory's descriptor, opened when first needed (a batch syncs each directory once).
+int directory_descriptor(Replacement& r) {
+  if (r.directory_fd < 0)
+    r.directory_fd = ::open(r.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return r.directory_fd;
+}
+
+int sync_directory(Replacement& r) {
   if (file_fault(FileCall::DIRECTORY_SYNC)) return -1;
-  return ::fsync(r.directory_fd);
+  const int fd = directory_descriptor(r);
+  return fd >= 0 && ::fsync(fd) == 0 ? 0 : -1;
+}
+
+// Swaps the two names in one step: 0, or -1 (errno EINVAL or ENOSYS where the file system
+// cannot).
+int do_exchange(const std::string& a, const std::string& b) {
+  if (file_fault(FileCall::RENAME)) return -1;
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
 }
 
 // Copies the file at from into a new temporary file, synced; for file systems without
@@ -229,14 +244,18 @@ bool stale_writer(const char* name) {
 
 }  // namespace
 
-void remove_stale_temporaries(const char* directory) {
-  static std::unordered_set<std::string> done;  // directories by their real path
+void remove_stale_temporaries(const char* directory, int directory_fd) {
+  // Directories by device, inode and birth time (an inode number is used again for a new
+  // directory once the old one is gone).
+  static std::unordered_set<std::string> done;
   try {
-    char* real = ::realpath(directory, nullptr);
-    if (real == nullptr) return;
-    const bool first = done.insert(real).second;
-    std::free(real);
-    if (!first) return;
+    struct statx st;
+    if (::statx(directory_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return;
+    std::string key = std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) +
+                      ":" + std::to_string(st.stx_ino);
+    if (st.stx_mask & STATX_BTIME)
+      key += ":" + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+    if (!done.insert(key).second) return;
     DIR* dir = ::opendir(directory);
     if (dir == nullptr) return;
     std::vector<std::string> stale;
@@ -305,12 +324,11 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
         return REPLACE_FAILED;
       }
     }
-    r->directory_fd = ::open(r->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (r->directory_fd < 0) {
+    if (directory_descriptor(*r) < 0) {
       release(r);
       return REPLACE_FAILED;
     }
-    remove_stale_temporaries(r->directory.c_str());
+    remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
 
     if (file_fault(FileCall::CREATE)) {
       release(r);
@@ -367,9 +385,10 @@ int replace_seal(Replacement* r, bool sync) {
   return 0;
 }
 
-int replace_sync_file_system(const Replacement* r) {
+int replace_sync_file_system(Replacement* r) {
   if (file_fault(FileCall::SYNC)) return -1;
-  return ::syncfs(r->directory_fd) == 0 ? 0 : -1;
+  const int fd = directory_descriptor(*r);
+  return fd >= 0 && ::syncfs(fd) == 0 ? 0 : -1;
 }
 
 namespace {
@@ -397,24 +416,61 @@ int rename_into_place(Replacement* r) {
     r->temporary.clear();
     return 0;
   }
-  // The old file gets a second name, and so does the previous backup; then the old file
-  // takes the backup name and the new one the file's name, each in one rename.
-  std::string old_held;
-  r->previous = ::access(r->backup.c_str(), F_OK) == 0;
-  if (hold(*r, r->target, old_held) != 0) {
-    replace_abort(r);
-    return -1;
-  }
-  if (r->previous && hold(*r, r->backup, r->previous_held) != 0) {
-    remove_name(old_held);
-    replace_abort(r);
-    return -1;
-  }
-  if (do_rename(old_held, r->backup) != 0) {
-    remove_name(old_held);
-    if (r->previous) remove_name(r->previous_held);
-    replace_abort(r);
-    return -1;
+  // The backup name gets the old file (a second name of it), the previous backup keeping a
+  // name of its own until the directory is synced; then the new file takes the file's name.
+  // Each step is one link or rename.
+  if (do_link(r->target, r->backup) == 0) {
+    r->previous = false;  // there was no backup
+  } else if (errno != EEXIST) {
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+      replace_abort(r);
+      return -1;
+    }
+    // No hard links here: copies stand in for them.
+    std::string old_held;
+    r->previous = ::access(r->backup.c_str(), F_OK) == 0;
+    if (copy_to_temporary(*r, r->target, old_held) != 0) {
+      replace_abort(r);
+      return -1;
+    }
+    if (r->previous && copy_to_temporary(*r, r->backup, r->previous_held) != 0) {
+      remove_name(old_held);
+      replace_abort(r);
+      return -1;
+    }
+    if (do_rename(old_held, r->backup) != 0) {
+      remove_name(old_held);
+      if (r->previous) remove_name(r->previous_held);
+      replace_abort(r);
+      return -1;
+    }
+  } else {
+    r->previous = true;
+    std::string held;
+    if (hold(*r, r->target, held) != 0) {
+      replace_abort(r);
+      return -1;
+    }
+    if (do_exchange(held, r->backup) == 0) {
+      r->previous_held = held;  // now the previous backup
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // No exchange here: the previous backup gets a second name, then is replaced.
+      if (hold(*r, r->backup, r->previous_held) != 0) {
+        remove_name(held);
+        replace_abort(r);
+        return -1;
+      }
+      if (do_rename(held, r->backup) != 0) {
+        remove_name(held);
+        remove_name(r->previous_held);
+        replace_abort(r);
+        return -1;
+      }
+    } else {
+      remove_name(held);
+      replace_abort(r);
+      return -1;
+    }
   }
   if (do_rename(r->temporary, r->target) != 0) {
     if (r->previous) {
@@ -474,7 +530,7 @@ int replace_swap_unsynced(Replacement* r) {
   }
 }
 
-int replace_sync_directory(const Replacement* r) { return sync_directory(*r); }
+int replace_sync_directory(Replacement* r) { return sync_directory(*r); }
 
 int replace_settle(Replacement* r, bool directory_synced) { return settle(r, directory_synced); }
 

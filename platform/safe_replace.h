@@ -41,7 +41,7 @@ int replace_swap(Replacement* replacement);
 int replace_swap_unsynced(Replacement* replacement);
 
 // Syncs the replacement's directory: 0, or -1.
-int replace_sync_directory(const Replacement* replacement);
+int replace_sync_directory(Replacement* replacement);
 
 // After the directory sync of replacements swapped unsynced: with directory_synced the
 // replacement is done (0); without, its renames are undone (-1). Releases it.
@@ -58,7 +58,7 @@ void replace_abort(Replacement* replacement);
 
 // Puts the data of every file of the file system holding the replacement's directory on
 // disk, for replacements sealed without sync. 0, or -1.
-int replace_sync_file_system(const Replacement* replacement);
+int replace_sync_file_system(Replacement* replacement);
 
 // The path of the file being replaced (after following links).
 const char* replace_target(const Replacement* replacement);
@@ -67,7 +67,8 @@ const char* replace_target(const Replacement* replacement);
 constexpr const char* TEMPORARY_PREFIX = ".vantrel-tmp.";
 
 // Removes the temporary files left in the directory by writers that are gone, saying so on
-// standard error; done once per directory and process by replace_begin.
-void remove_stale_temporaries(const char* directory);
+// standard error; done once per directory and process by replace_begin. directory_fd is an
+// open descriptor of the directory.
+void remove_stale_temporaries(const char* directory, int directory_fd);
 
 }  // namespace vantrel

@@ -99,9 +99,16 @@ const Tool TOOLS[] = {{"hiremap", hiremap_work}, {"pictfix", pictfix_work}};
 // failure the panel and the previous backup are as they were, nothing else is left in the
 // directory, no handle, lock or memory is held, and the file counts as failed.
 TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
-  for (const auto& [tool, batched] : {std::pair{TOOLS[0], true}, std::pair{TOOLS[1], true},
-                                      std::pair{TOOLS[1], false}}) {
-    SCOPED_TRACE(std::string(tool.name) + (batched ? " batched" : " alone"));
+  struct Walk {
+    const Tool& tool;
+    bool batched, with_backup;
+  };
+  for (const Walk& walk : {Walk{TOOLS[0], true, true}, Walk{TOOLS[1], true, true},
+                           Walk{TOOLS[1], false, true}, Walk{TOOLS[0], true, false}}) {
+    const Tool& tool = walk.tool;
+    const bool batched = walk.batched;
+    SCOPED_TRACE(std::string(tool.name) + (batched ? " batched" : " alone") +
+                 (walk.with_backup ? "" : " without backup"));
     testing::WorkInTestDirectory work;
     build("ORDERS.PNL", CONVERTIBLE);
     const Bytes original = read_file_bytes("ORDERS.PNL");
@@ -112,7 +119,11 @@ TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
     for (;; ++n) {
       SCOPED_TRACE(n);
       ASSERT_TRUE(testing::write_file_bytes("ORDERS.PNL", original));
-      ASSERT_TRUE(testing::write_file_bytes("ORDERS.PNB", previous));
+      if (walk.with_backup) {
+        ASSERT_TRUE(testing::write_file_bytes("ORDERS.PNB", previous));
+      } else {
+        fs::remove("ORDERS.PNB");
+      }
       long before[FILE_CALL_KINDS];
       for (int k = 0; k < FILE_CALL_KINDS; ++k) before[k] = file_calls(1u << k);
       file_fail_call_at(n);
@@ -121,19 +132,31 @@ TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
       EXPECT_EQ(file_open_handles(), 0);
       EXPECT_EQ(mem_live_blocks(), live);
       EXPECT_EQ(panel_file_state().lock, -1);
-      EXPECT_EQ(listing(), (std::vector<std::string>{"ORDERS.PNB", "ORDERS.PNL"}));
+      const std::vector<std::string> both{"ORDERS.PNB", "ORDERS.PNL"};
+      if (failed == 0 || walk.with_backup) {
+        EXPECT_EQ(listing(), both);
+      } else {
+        EXPECT_EQ(listing(), std::vector<std::string>{"ORDERS.PNL"});
+      }
       if (failed == 0) {
         for (int k = 0; k < FILE_CALL_KINDS; ++k) calls_of_clean_run[k] = file_calls(1u << k) - before[k];
         break;
       }
       EXPECT_EQ(failed, 1);
       EXPECT_EQ(read_file_bytes("ORDERS.PNL"), original);
-      EXPECT_EQ(read_file_bytes("ORDERS.PNB"), previous);
+      if (walk.with_backup) {
+        EXPECT_EQ(read_file_bytes("ORDERS.PNB"), previous);
+      }
     }
     EXPECT_EQ(read_file_bytes("ORDERS.PNB"), original);
     EXPECT_NE(read_file_bytes("ORDERS.PNL"), original);
-    // The walk went through every kind of call a rewrite makes.
-    for (int k = 0; k < FILE_CALL_KINDS; ++k) EXPECT_GT(calls_of_clean_run[k], 0) << "kind " << k;
+    // The walk went through every kind of call a rewrite makes (without a previous backup
+    // nothing is unlinked).
+    for (int k = 0; k < FILE_CALL_KINDS; ++k) {
+      if (walk.with_backup || k != static_cast<int>(FileCall::UNLINK)) {
+        EXPECT_GT(calls_of_clean_run[k], 0) << "kind " << k;
+      }
+    }
     EXPECT_GT(n, 10);
   }
 }
@@ -287,7 +310,12 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
   const std::string alive = std::string(TEMPORARY_PREFIX) + std::to_string(getppid()) + ".1";
   ASSERT_TRUE(testing::write_file_bytes(stale, Bytes(5, 's')));
   ASSERT_TRUE(testing::write_file_bytes(alive, Bytes(5, 'a')));
-  EXPECT_EQ(run_tool(pictfix_work, {"A.PNL"}), 0);
+  // A new process: each looks at a directory once.
+  const pid_t child = fork();
+  if (child == 0) _exit(run_tool(pictfix_work, {"A.PNL"}));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
 }
 
