@@ -1,5 +1,6 @@
 #include "panelfile/record_io.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,17 @@ void panel_file_batch(bool on) {
 }
 
 int panel_file_staged() { return batch().staged; }
+
+bool panel_file_batch_full() {
+  static const int limit = [] {
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+      return PANEL_FILE_BATCH_SIZE;
+    const long room = (static_cast<long>(files.rlim_cur) - 64) / 2;
+    return static_cast<int>(room < 1 ? 1 : room < PANEL_FILE_BATCH_SIZE ? room : PANEL_FILE_BATCH_SIZE);
+  }();
+  return batch().staged >= limit;
+}
 
 int panel_file_staged_result(int k) {
   const Batch& b = batch();
@@ -177,7 +189,7 @@ int panel_file_commit() {
   state.replacement = nullptr;
   state.current = NO_FILE;  // replace_commit closes it
   Batch& b = batch();
-  if (!b.on || b.staged == PANEL_FILE_BATCH_SIZE) {
+  if (!b.on || panel_file_batch_full()) {
     const int result = replace_commit(replacement);
     panel_file_unlock();
     return result;

@@ -59,7 +59,11 @@ int panel_file_commit();
 // synced), keeping its lock; panel_file_complete then syncs every staged file at once,
 // puts them in place and syncs their directories, so that many rewrites cost one sync.
 // Until then each panel file and its backup are as they were.
-constexpr int PANEL_FILE_BATCH_SIZE = 64;
+constexpr int PANEL_FILE_BATCH_SIZE = 256;
+
+// True when no further rewrite can be staged (the batch size, or fewer when the process
+// may not open two descriptors per staged file).
+bool panel_file_batch_full();
 
 // Turns batch mode on or off (off completes what is staged and forgets the results).
 void panel_file_batch(bool on);

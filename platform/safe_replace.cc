@@ -329,6 +329,8 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
       return REPLACE_FAILED;
     }
     remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
+    ::close(r->directory_fd);  // opened again for the syncs: batches hold many replacements
+    r->directory_fd = -1;
 
     if (file_fault(FileCall::CREATE)) {
       release(r);
@@ -372,6 +374,8 @@ int replace_seal(Replacement* r, bool sync) {
   if (sync && file_sync(r->output) != 0) ok = false;
   if (file_close(r->output) != 0) ok = false;
   r->output = NO_FILE;
+  // Synced later with others: the writing out starts now, so that the sync waits less.
+  if (ok && !sync) ::sync_file_range(r->temporary_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
   try {
     if (ok && !copy_metadata(*r)) ok = false;
   } catch (const std::bad_alloc&) {

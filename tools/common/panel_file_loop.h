@@ -79,10 +79,10 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
       }
     }
     lines.push_back(std::move(line));
-    if (batched && panel_file_staged() == PANEL_FILE_BATCH_SIZE) panel_file_complete();
+    const bool full = batched && panel_file_batch_full();
+    if (full) panel_file_complete();
     write_done_lines();
-    if (batched && lines.empty() && panel_file_staged() == PANEL_FILE_BATCH_SIZE)
-      panel_file_batch_reset();
+    if (full && lines.empty()) panel_file_batch_reset();
   }
   if (batched) panel_file_complete();
   write_done_lines();
