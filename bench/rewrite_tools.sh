@@ -51,7 +51,9 @@ control=$work/control
 for t in 0 1 2 3 4 5 6 7; do echo "$t 8 $((t + 8))"; done > "$control"
 
 cd "$work/run"
-restore() { rm -f ./*; cp "$work"/pristine/* .; }
+# Restored files are put on disk before each timed run: a sync in the run (the tools') must
+# not be charged with writing out the restore.
+restore() { rm -f ./*; cp "$work"/pristine/* .; sync; }
 restore
 bytes=$(du -sb . | cut -f1)
 . "$top/bench/timing.sh"

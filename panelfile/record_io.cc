@@ -38,7 +38,9 @@ Batch& batch() {
 
 // Before this process waits for a lock, its own staged rewrites are completed: one of
 // them may hold the lock it waits for.
-void complete_before_waiting() { panel_file_complete(); }
+void complete_before_waiting() {
+  panel_file_complete();
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ void panel_file_batch(bool on) {
   batch().on = on;
 }
 
-int panel_file_staged() { return batch().staged; }
+int panel_file_staged() {
+  return batch().staged;
+}
 
 bool panel_file_batch_full() {
   static const int limit = [] {
@@ -55,7 +59,9 @@ bool panel_file_batch_full() {
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
       return PANEL_FILE_BATCH_SIZE;
     const long room = (static_cast<long>(files.rlim_cur) - 64) / 2;
-    return static_cast<int>(room < 1 ? 1 : room < PANEL_FILE_BATCH_SIZE ? room : PANEL_FILE_BATCH_SIZE);
+    return static_cast<int>(room < 1                       ? 1
+                            : room < PANEL_FILE_BATCH_SIZE ? room
+                                                           : PANEL_FILE_BATCH_SIZE);
   }();
   return batch().staged >= limit;
 }
@@ -141,8 +147,8 @@ int panel_file_open_locked(const char* name) {
   panel_file_close();
   panel_file_unlock();
   state.name[0] = '\0';
-  state.current =
-      file_open_locked(name, state.name, sizeof state.name, batch().on ? complete_before_waiting : nullptr);
+  state.current = file_open_locked(name, state.name, sizeof state.name,
+                                   batch().on ? complete_before_waiting : nullptr);
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));

@@ -18,7 +18,9 @@ enum class FileCall : unsigned {
 };
 constexpr int FILE_CALL_KINDS = 9;
 
-constexpr unsigned file_call_bit(FileCall call) { return 1u << static_cast<unsigned>(call); }
+constexpr unsigned file_call_bit(FileCall call) {
+  return 1u << static_cast<unsigned>(call);
+}
 constexpr unsigned ALL_FILE_CALLS = (1u << FILE_CALL_KINDS) - 1;
 
 // Test switch: the nth call from now among the kinds in `kinds` (1 = the next one) fails

@@ -217,7 +217,8 @@ bool copy_metadata(const Replacement& r) {
   const struct stat& st = r.earlier_stat;
   mode_t mode = st.st_mode & 07777;
   if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid)) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid)) {
       // The group could not be kept: its members get no more than everybody else had.
       mode = static_cast<mode_t>((mode & ~static_cast<mode_t>(070)) |
                                  (mode & 070 & ((mode & 07) << 3)));
@@ -261,8 +262,7 @@ void remove_stale_temporaries(const char* directory, int directory_fd) {
     std::vector<std::string> stale;
     const std::size_t prefix = std::strlen(TEMPORARY_PREFIX);
     while (struct dirent* entry = ::readdir(dir)) {
-      if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 &&
-          stale_writer(entry->d_name))
+      if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 && stale_writer(entry->d_name))
         stale.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -319,7 +319,10 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
     r->directory = directory_of(r->target);
     if (keep_backup && r->earlier) {
       r->backup = backup_name(r->target);
-      if (r->backup == r->target) {
+      // A backup name taken by a directory or a device is left alone.
+      struct stat backup;
+      if (r->backup == r->target || (::lstat(r->backup.c_str(), &backup) == 0 &&
+                                     !S_ISREG(backup.st_mode) && !S_ISLNK(backup.st_mode))) {
         release(r);
         return REPLACE_FAILED;
       }
@@ -534,9 +537,13 @@ int replace_swap_unsynced(Replacement* r) {
   }
 }
 
-int replace_sync_directory(Replacement* r) { return sync_directory(*r); }
+int replace_sync_directory(Replacement* r) {
+  return sync_directory(*r);
+}
 
-int replace_settle(Replacement* r, bool directory_synced) { return settle(r, directory_synced); }
+int replace_settle(Replacement* r, bool directory_synced) {
+  return settle(r, directory_synced);
+}
 
 bool replace_same_directory(const Replacement* a, const Replacement* b) {
   return a->directory == b->directory;
@@ -557,6 +564,8 @@ void replace_abort(Replacement* r) {
   release(r);
 }
 
-const char* replace_target(const Replacement* r) { return r->target.c_str(); }
+const char* replace_target(const Replacement* r) {
+  return r->target.c_str();
+}
 
 }  // namespace vantrel

@@ -41,7 +41,8 @@ std::string read_all(const std::string& path) {
 int directory_entries() {
   int count = 0;
   if (DIR* dir = opendir(fuzz_directory().c_str())) {
-    while (struct dirent* entry = readdir(dir)) count += entry->d_name[0] != '.' || entry->d_name[1] > '.';
+    while (struct dirent* entry = readdir(dir))
+      count += entry->d_name[0] != '.' || entry->d_name[1] > '.';
     closedir(dir);
   }
   return count;

@@ -139,7 +139,8 @@ TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
         EXPECT_EQ(listing(), std::vector<std::string>{"ORDERS.PNL"});
       }
       if (failed == 0) {
-        for (int k = 0; k < FILE_CALL_KINDS; ++k) calls_of_clean_run[k] = file_calls(1u << k) - before[k];
+        for (int k = 0; k < FILE_CALL_KINDS; ++k)
+          calls_of_clean_run[k] = file_calls(1u << k) - before[k];
         break;
       }
       EXPECT_EQ(failed, 1);
@@ -209,9 +210,10 @@ TEST(RewriteSafety, ModeOwnerAndAttributesAreKept) {
   const bool xattrs = setxattr("SECRET.PNL", "user.origin", "dos", 3, 0) == 0;
   // An ACL entry for another user, in the kernel's xattr form: header, then entries of
   // tag, permissions and id (user obj rw, user 1234 r, group obj none, mask r, other none).
-  const unsigned char acl[] = {2, 0, 0, 0, 1, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 4, 0,
-                               0xD2, 4, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 4, 0,
-                               0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  const unsigned char acl[] = {2,    0,    0,    0,    1,    0,    6,    0,    0xFF, 0xFF, 0xFF,
+                               0xFF, 2,    0,    4,    0,    0xD2, 4,    0,    0,    4,    0,
+                               0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0,    4,    0,    0xFF,
+                               0xFF, 0xFF, 0xFF, 0x20, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
   const bool acls = setxattr("SECRET.PNL", "system.posix_acl_access", acl, sizeof acl, 0) == 0;
   struct stat before;
   ASSERT_EQ(stat("SECRET.PNL", &before), 0);
