@@ -1,5 +1,6 @@
 #include "panelfile/record_io.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,23 @@ void panel_file_unlock() {
   if (state.lock >= 0) ::close(state.lock);
   state.lock = -1;
   state.locked[0] = '\0';
+}
+
+void panel_file_remove_stale(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  char directory[PANEL_NAME_BUFFER_SIZE];
+  if (slash == nullptr) {
+    std::strcpy(directory, ".");
+  } else {
+    const auto length = static_cast<std::size_t>(slash == path ? 1 : slash - path);
+    if (length >= sizeof directory) return;
+    std::memcpy(directory, path, length);
+    directory[length] = '\0';
+  }
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  remove_stale_temporaries(directory, fd);
+  ::close(fd);
 }
 
 int panel_file_open_write(const char* name) {

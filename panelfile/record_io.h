@@ -43,6 +43,11 @@ int panel_file_open_locked(const char* name);
 // Gives up the lock taken by panel_file_open_locked, if any.
 void panel_file_unlock();
 
+// Removes the temporary files that interrupted runs left in the directory holding path
+// (see remove_stale_temporaries): a rewriting run does this for each directory it works in,
+// also where it finds nothing to rewrite.
+void panel_file_remove_stale(const char* path);
+
 // Opens a panel file for writing as the current file: 0 (no earlier file), 1 (the earlier
 // file will be kept as backup, its name with the last character 'B', or 'b' when that was
 // lower case), -1 failed. name is the exact path to replace. The records go to a

@@ -55,8 +55,8 @@ ls "$work/old" | grep -i 'l$' > "$work/names"
 
 run_tool() {  # TOOL: over every panel of the current directory
   case $1 in
-    hiremap) xargs -a "$work/names" "$build/tools/hiremap/hiremap" <"$work/control" ;;
-    pictfix) xargs -a "$work/names" "$build/tools/pictfix/pictfix" ;;
+    hiremap) xargs -n 500 -a "$work/names" "$build/tools/hiremap/hiremap" <"$work/control" ;;
+    pictfix) xargs -n 500 -a "$work/names" "$build/tools/pictfix/pictfix" ;;
   esac
 }
 

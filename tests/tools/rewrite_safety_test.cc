@@ -319,6 +319,14 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
+
+  // Also a run that finds nothing to rewrite there (A.PNL has no mask left).
+  ASSERT_TRUE(testing::write_file_bytes(stale, Bytes(5, 's')));
+  const pid_t again = fork();
+  if (again == 0) _exit(run_tool(pictfix_work, {"A.PNL"}));
+  ASSERT_EQ(waitpid(again, &status, 0), again);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
 }
 
 }  // namespace

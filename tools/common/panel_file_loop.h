@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
     }
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
   };
+  std::vector<std::string> directories;  // where this run looked for stale temporary files
+  auto remove_stale_once = [&](const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    std::string directory = slash == nullptr ? std::string() : std::string(path, slash);
+    for (const std::string& seen : directories) {
+      if (seen == directory) return;
+    }
+    directories.push_back(directory);
+    panel_file_remove_stale(path);
+  };
   if (batched) panel_file_batch(true);
   std::uint16_t* sequence = nullptr;
   for (int i = 1; files[i] != nullptr; ++i) {
@@ -73,6 +84,7 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
         line.text += "unable to load screen details\n";
         ++failed;
       } else {
+        if (batched) remove_stale_once(panel.found_name);
         if (!work(panel, sequence, line.text)) ++failed;
         panel_free(panel, &sequence);
         if (panel_file_staged() > staged) line.staged = staged;
