@@ -29,10 +29,13 @@ for count in "${counts[@]}"; do
     dir=$work/$count-$names
     mkdir "$dir"
     # Hard links of the first COUNT files: the same data, a directory of exactly that size.
-    ls "$work/all" | head -n "$count" | while read -r name; do
-      if [ $names = upper ]; then target=${name^^}; else target=$name; fi
-      ln "$work/all/$name" "$dir/$target"
-    done
+    python3 - "$work/all" "$dir" "$count" $names <<'PY'
+import os, sys
+source, target, count, case = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+for name in sorted(os.listdir(source))[:count]:
+    os.link(os.path.join(source, name),
+            os.path.join(target, name.upper() if case == 'upper' else name))
+PY
     cd "$dir"
     ls | xargs -n 500 cat >/dev/null  # warm the cache
     plain=$(best "ls | xargs -n 500 $build/bench/read_records")
