@@ -1,6 +1,7 @@
 // A panel in memory: the Panel record the caller owns, its field records and XA details.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "panelfile/record_format.h"
@@ -65,7 +66,8 @@ struct PanelField {
 constexpr int PANEL_FIELD_TABLE_SIZE = 1002;
 constexpr int PANEL_MAX_FIELDS = 1000;
 constexpr int PANEL_TITLE_SIZE = 32;
-constexpr int PANEL_FILE_NAME_SIZE = 80;
+// File names of any length the system accepts.
+constexpr int PANEL_FILE_NAME_SIZE = PATH_MAX;
 
 struct Panel {
   std::uint16_t header_word_0;
@@ -77,6 +79,11 @@ struct Panel {
   char title[PANEL_TITLE_SIZE];
   char file_name[PANEL_FILE_NAME_SIZE];
   PanelField* fields[PANEL_FIELD_TABLE_SIZE];
+  // The exact path the panel was loaded from, and the file_name it was loaded by (both empty
+  // when it came from a multiple file or was not loaded): while file_name is unchanged, a
+  // rewrite replaces exactly that file.
+  char found_name[PANEL_FILE_NAME_SIZE];
+  char loaded_name[PANEL_FILE_NAME_SIZE];
 };
 
 // The field's data size: element size times occurrences.

@@ -5,26 +5,32 @@
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"
 #include "platform/memory.h"
+#include "platform/name_case.h"
 
 namespace vantrel {
 namespace {
 
 // Builds the name to open: the caller's name without its last extension (a '.' after the
-// last directory separator and not at the start), followed by ".pnl".
-void panel_file_name(const Panel& panel, char* name, std::size_t size) {
+// last directory separator and not at the start), followed by ".pnl"; an extension that
+// already is "pnl" in any case is kept as written.
+// False when the result would not fit (a name is never cut: that would open another file).
+bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
   std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
-  if (length > PANEL_NAME_BUFFER_SIZE) length = PANEL_NAME_BUFFER_SIZE - 1;
-  if (length + 5 > size) length = size - 5;
+  if (length + 5 > size) return false;
   std::memcpy(name, panel.file_name, length);
   name[length] = '\0';
   for (std::size_t i = length; i-- > 1;) {
     if (name[i] == '/' || name[i] == '\\') break;
     if (name[i] == '.') {
+      if (length - i == 4 && fold_case(name[i + 1]) == 'P' && fold_case(name[i + 2]) == 'N' &&
+          fold_case(name[i + 3]) == 'L')
+        return true;
       name[i] = '\0';
       break;
     }
   }
   std::strcat(name, ".pnl");
+  return true;
 }
 
 void release_xa(XaDetails* xa) {
@@ -140,9 +146,13 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
   PanelFileState& state = panel_file_state();
   const bool library = state.library_mode;
   if (!library) {
-    char name[PANEL_NAME_BUFFER_SIZE + 8];
-    panel_file_name(panel, name, sizeof name);
-    if (panel_file_open_read(name)) return LOAD_CANNOT_OPEN;
+    char name[PANEL_FILE_NAME_SIZE];
+    if (!panel_file_name(panel, name, sizeof name)) return LOAD_CANNOT_OPEN;
+    const int failed =
+        (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(name) : panel_file_open_read(name);
+    if (failed) return LOAD_CANNOT_OPEN;
+    std::memcpy(panel.found_name, state.name, sizeof panel.found_name);
+    std::memcpy(panel.loaded_name, panel.file_name, sizeof panel.loaded_name);
   } else if (record_seek(state.record_number)) {
     return LOAD_LIBRARY_FAILED;
   }
@@ -208,6 +218,8 @@ int panel_load(Panel& panel, int options, std::uint16_t** sequence) {
   int records_read = 0;
   int allocated = -1;  // field count whose records were set up, -1 before that
   if (sequence != nullptr) *sequence = nullptr;
+  panel.found_name[0] = '\0';
+  panel.loaded_name[0] = '\0';
   int result = load(panel, options, sequence, records_read, allocated);
   if (!state.library_mode) panel_file_close();
   state.record_number = static_cast<std::uint16_t>(state.record_number + records_read);
@@ -215,11 +227,13 @@ int panel_load(Panel& panel, int options, std::uint16_t** sequence) {
     release_panel(panel, allocated, sequence);
     panel.field_count = 0;
   }
+  if (result != LOAD_OK) panel_file_unlock();
   return result;
 }
 
 int panel_free(Panel& panel, std::uint16_t** sequence) {
   release_panel(panel, panel.field_count, sequence);
+  panel_file_unlock();
   return 0;
 }
 

@@ -12,6 +12,7 @@ namespace vantrel {
 constexpr int FULL_FORM = 1;          // full-form field records, extension bytes kept
 constexpr int ONE_BLOCK = 2;          // all field records in one allocation
 constexpr int SIZE_FROM_DISPLAY = 4;  // element size = width, occurrences = height, always
+constexpr int LOCK_FOR_REWRITE = 8;   // the file stays locked until panel_free or the rewrite
 
 // Results of panel_load.
 constexpr int LOAD_OK = 0;
@@ -22,7 +23,8 @@ constexpr int LOAD_LIBRARY_FAILED = 253;
 constexpr int LOAD_NO_MEMORY = 254;
 constexpr int LOAD_MALFORMED = 255;
 
-// Loads the panel named by panel.file_name, at most panel.field_count fields (0 = 255).
+// Loads the panel named by panel.file_name, at most panel.field_count fields (0 = 255); the
+// path found on disk is stored in panel.found_name.
 // When sequence is not null, a new array of field_count + 1 sequence numbers is stored
 // through it. On failure everything allocated is released and the panel holds no fields.
 int panel_load(Panel& panel, int options, std::uint16_t** sequence);

@@ -11,7 +11,7 @@ namespace vantrel {
 
 bool panel_bytes_file_name(const char* panel_name, char* out, std::size_t size) {
   std::size_t length = std::strlen(panel_name);
-  // The record layer keeps names in a buffer of its own; a longer name is refused, not cut.
+  // A name longer than the system accepts is refused, not cut.
   if (length + 5 > size || length + 5 > PANEL_NAME_BUFFER_SIZE) return false;
   std::memcpy(out, panel_name, length + 1);
   for (std::size_t i = length; i-- > 1;) {
@@ -67,7 +67,7 @@ int panel_file_read_bytes(const char* panel_name, TextBuffer& out) {
 // straight to the same handle, and the commit puts the file in place.
 int panel_file_write_bytes(const char* panel_name, const std::uint8_t* bytes, std::size_t size) {
   char name[PANEL_NAME_BUFFER_SIZE];
-  if (!panel_bytes_file_name(panel_name, name, sizeof name)) return REWRITE_BAD_NAME;
+  if (panel_write_path(panel_name, name, sizeof name) != 0) return REWRITE_BAD_NAME;
   int opened = panel_file_open_write(name);
   if (opened < 0) {
     panel_file_close();

@@ -1,5 +1,7 @@
 #include "panelfile/panel_writer.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "panelfile/byte_order.h"
@@ -10,9 +12,6 @@
 namespace vantrel {
 namespace {
 
-constexpr std::size_t MAX_FILE_NAME = 128;
-constexpr std::size_t MAX_BASE_NAME = 8;
-constexpr std::size_t MAX_PATH_WITHOUT_EXTENSION = 124;
 
 // Counters of one level: all fields, and the three groups each field falls in exactly once.
 struct LevelCounts {
@@ -88,31 +87,41 @@ int place_group(const Panel& panel, int mode, const std::uint16_t* sequence, int
   return 0;
 }
 
-// Splits the file name into the path to write (directory, base name up to its first '.',
-// then ".pnl") and the blank-padded upper-case panel name. 0, or -2.
-int build_names(const Panel& panel, char* path, char* panel_name) {
-  std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
-  if (length > MAX_FILE_NAME) return REWRITE_BAD_NAME;
-  std::memcpy(path, panel.file_name, length);
-  path[length] = '\0';
-  std::size_t base = 0;
-  for (std::size_t i = length; i-- > 1;) {
-    char c = path[i];
-    if (c == '/' || c == '\\' || c == ':') {
-      base = i + 1;
-      break;
-    }
-    if (c == '.') path[i] = '\0';
+// The path to write and the header's panel name. A panel loaded from a file (and still
+// named as it was loaded) goes back to exactly that file; otherwise the path is
+// panel_write_path's. The panel name is the base name up to its first dot, upper-cased, cut
+// to 8 bytes (never inside a UTF-8 sequence) and blank-padded. 0, or REWRITE_BAD_NAME.
+int build_names(const Panel& panel, char* path, std::size_t size, char* panel_name) {
+  const std::size_t length = strnlen(panel.file_name, PANEL_FILE_NAME_SIZE);
+  if (length == PANEL_FILE_NAME_SIZE) return REWRITE_BAD_NAME;
+  if (panel.found_name[0] != '\0' &&
+      strncmp(panel.loaded_name, panel.file_name, PANEL_FILE_NAME_SIZE) == 0) {
+    const std::size_t found = strnlen(panel.found_name, PANEL_FILE_NAME_SIZE);
+    if (found + 1 > size) return REWRITE_BAD_NAME;
+    std::memcpy(path, panel.found_name, found + 1);
+  } else if (panel_write_path(panel.file_name, path, size) != 0) {
+    return REWRITE_BAD_NAME;
   }
-  std::size_t base_length = std::strlen(path + base);
-  if (base_length > MAX_BASE_NAME) return REWRITE_BAD_NAME;
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash == nullptr ? path : slash + 1;
+  std::size_t base_length = std::strcspn(base, ".");
+  if (base_length > header::PANEL_NAME_SIZE) {
+    base_length = header::PANEL_NAME_SIZE;
+    // Back off to the start of a UTF-8 sequence cut in two.
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t start = base_length;
+    while (start > 0 && continuation(base[start])) --start;
+    if (start < base_length && static_cast<unsigned char>(base[start]) >= 0xC0) {
+      const unsigned char lead = static_cast<unsigned char>(base[start]);
+      const std::size_t sequence = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      if (start + sequence > base_length) base_length = start;
+    }
+  }
   std::memset(panel_name, ' ', header::PANEL_NAME_SIZE);
   for (std::size_t i = 0; i < base_length; ++i) {
-    char c = path[base + i];
+    char c = base[i];
     panel_name[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  if (base + base_length > MAX_PATH_WITHOUT_EXTENSION) return REWRITE_BAD_NAME;
-  std::strcpy(path + base + base_length, ".pnl");
   return 0;
 }
 
@@ -128,6 +137,33 @@ int write_text_records(const std::uint8_t* bytes, std::size_t size) {
 }
 
 }  // namespace
+
+int panel_write_path(const char* file_name, char* path, std::size_t size) {
+  const std::size_t length = strnlen(file_name, PANEL_FILE_NAME_SIZE);
+  if (length == PANEL_FILE_NAME_SIZE || length + 5 > size) return REWRITE_BAD_NAME;
+  char* built = static_cast<char*>(mem_alloc(size));
+  if (built == nullptr) return REWRITE_BAD_NAME;
+  std::memcpy(built, file_name, length);
+  built[length] = '\0';
+  for (std::size_t i = length; i-- > 1;) {
+    if (built[i] == '/' || built[i] == '\\') break;
+    if (built[i] == '.') {
+      built[i] = '\0';
+      break;
+    }
+  }
+  std::strcat(built, ".pnl");
+  int resolved = file_resolve_name(built, path, size);
+  mem_free(built);
+  if (resolved != 0) return REWRITE_BAD_NAME;
+  struct stat st;
+  if (::lstat(path, &st) != 0) {
+    for (std::size_t i = std::strlen(path); i-- > 0 && path[i] != '/';) {
+      if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
+    }
+  }
+  return 0;
+}
 
 int panel_recount(Panel& panel) {
   unsigned count = 0;
@@ -262,9 +298,9 @@ int write_field(const PanelField& f, std::uint16_t sequence_number) {
 
 int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence) {
   if (panel_recount(panel) != 0) return REWRITE_TOO_LARGE;
-  char path[MAX_FILE_NAME + 8];
+  char path[PANEL_FILE_NAME_SIZE];
   char panel_name[header::PANEL_NAME_SIZE];
-  if (build_names(panel, path, panel_name) != 0) return REWRITE_BAD_NAME;
+  if (build_names(panel, path, sizeof path, panel_name) != 0) return REWRITE_BAD_NAME;
   if (mode == ORDER_FROM_TITLE) mode = order_mode_from_title(panel.title);
 
   const int n = panel.field_count;

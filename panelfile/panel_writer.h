@@ -2,6 +2,7 @@
 // group order, the earlier file kept as the backup (".pnb").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "panelfile/panel.h"
@@ -18,7 +19,7 @@ constexpr int ORDER_BY_COLUMN = 3;   // by column, then row
 constexpr int REWRITE_NEW_FILE = 0;        // written, no earlier file existed
 constexpr int REWRITE_BACKUP_KEPT = 1;     // written, the earlier file is now the backup
 constexpr int REWRITE_TOO_LARGE = -1;      // total data size plus field count above 65535
-constexpr int REWRITE_BAD_NAME = -2;       // file name, base name or path too long
+constexpr int REWRITE_BAD_NAME = -2;       // a file name longer than the system accepts
 constexpr int REWRITE_NO_MEMORY = -3;      // out of memory while ordering
 constexpr int REWRITE_CANNOT_CREATE = -4;  // the file cannot be created
 constexpr int REWRITE_WRITE_FAILED = -5;   // a record could not be written
@@ -26,10 +27,17 @@ constexpr int REWRITE_WRITE_FAILED = -5;   // a record could not be written
 // The number of levels fields are grouped by (level & 0x7F).
 constexpr int LEVEL_COUNT = 128;
 
-// Writes the panel (loaded with FULL_FORM) to the file named by panel.file_name. sequence
+// Writes the panel (loaded with FULL_FORM) to the file it was loaded from, or else to the
+// file named by panel.file_name, replacing it atomically (platform/safe_replace.h). sequence
 // may be null or point to the loader's sequence-number array (or to null). On any failure
 // the panel file and its backup are left as they were.
 int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence);
+
+// The path a panel named file_name is written to: the name as the loader builds it (the
+// last extension replaced by ".pnl"); an existing file of that name (by the system's
+// lookup rules) is replaced, else a new one gets the name upper-cased, as the system
+// builds it. 0, or REWRITE_BAD_NAME.
+int panel_write_path(const char* file_name, char* path, std::size_t size);
 
 // Counts the fields up to the first null entry and sums their data sizes; sets field_count,
 // text_size and entry_data_size. 0, or -1 when total plus count exceeds 65535.

@@ -1,10 +1,14 @@
 #include "panelfile/record_io.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "panelfile/record_format.h"
+#include "platform/safe_replace.h"
 
 namespace vantrel {
 
@@ -13,116 +17,215 @@ PanelFileState& panel_file_state() {
   return state;
 }
 
-void copy_upper_name(char* buffer, int size, const char* name) {
-  int i = 0;
-  for (; i < size - 1 && name[i] != '\0'; ++i) {
-    char c = name[i];
-    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  buffer[i] = '\0';
-}
-
-int panel_file_open_read(const char* name) {
-  PanelFileState& state = panel_file_state();
-  copy_upper_name(state.name, PANEL_NAME_BUFFER_SIZE, name);
-  panel_file_close();
-  state.current = file_open(state.name, FileAccess::READ);
-  return state.current == NO_FILE ? 1 : 0;
-}
-
 namespace {
 
-// The write side. A rewrite goes to a temporary file beside the panel file; only
-// panel_file_commit puts it in place, so a failure never touches the earlier file.
-constexpr std::size_t OUTPUT_PATH_SIZE = 4096;
-
-struct PendingOutput {
-  bool pending = false;                   // the current file is an uncommitted temporary file
-  bool earlier = false;                   // a file of the target name exists and becomes the backup
-  char target[OUTPUT_PATH_SIZE] = {};     // the Linux path the panel ends up at
-  char backup[OUTPUT_PATH_SIZE] = {};     // the target with its last character 'B' / 'b'
-  char temporary[OUTPUT_PATH_SIZE] = {};  // where the records are written meanwhile
+struct StagedRewrite {
+  Replacement* replacement;
+  int lock;
+  int result;  // 1 pending, 0 done, -1 failed
 };
 
-PendingOutput& pending_output() {
-  static PendingOutput output;
-  return output;
+struct Batch {
+  bool on = false;
+  int staged = 0;
+  int completed = 0;
+  StagedRewrite entries[PANEL_FILE_BATCH_SIZE];
+};
+
+Batch& batch() {
+  static Batch b;
+  return b;
 }
 
-// The permissions a newly created file gets: read and write for all, less the umask.
-mode_t new_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-void discard_pending_output() {
-  PendingOutput& output = pending_output();
-  if (!output.pending) return;
-  output.pending = false;
-  file_delete(output.temporary);
+// Before this process waits for a lock, its own staged rewrites are completed: one of
+// them may hold the lock it waits for.
+void complete_before_waiting() {
+  panel_file_complete();
 }
 
 }  // namespace
 
+void panel_file_batch(bool on) {
+  panel_file_batch_reset();
+  batch().on = on;
+}
+
+int panel_file_staged() {
+  return batch().staged;
+}
+
+bool panel_file_batch_full() {
+  static const int limit = [] {
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+      return PANEL_FILE_BATCH_SIZE;
+    const long room = (static_cast<long>(files.rlim_cur) - 64) / 2;
+    return static_cast<int>(room < 1                       ? 1
+                            : room < PANEL_FILE_BATCH_SIZE ? room
+                                                           : PANEL_FILE_BATCH_SIZE);
+  }();
+  return batch().staged >= limit;
+}
+
+int panel_file_staged_result(int k) {
+  const Batch& b = batch();
+  return k >= 0 && k < b.staged ? b.entries[k].result : -1;
+}
+
+void panel_file_complete() {
+  Batch& b = batch();
+  const int first = b.completed;
+  const int end = b.staged;
+  if (first == end) return;
+  b.completed = end;
+  // One sync of the data per directory (the file system's), then the renames, then one
+  // sync per directory; a replacement whose step fails is undone on its own.
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    bool seen = false;
+    for (int j = first; j < i && !seen; ++j) {
+      seen = b.entries[j].replacement != nullptr &&
+             replace_same_directory(b.entries[j].replacement, e.replacement);
+    }
+    if (!seen && replace_sync_file_system(e.replacement) != 0) {
+      // Not on disk: every rewrite of that directory is given up (e's own last, as the
+      // others are compared with it).
+      for (int j = end; j-- > i;) {
+        StagedRewrite& other = b.entries[j];
+        if (other.replacement == nullptr ||
+            (j != i && !replace_same_directory(other.replacement, e.replacement)))
+          continue;
+        replace_abort(other.replacement);
+        other.replacement = nullptr;
+        other.result = -1;
+      }
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) {
+      e.replacement = nullptr;
+      e.result = -1;
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.replacement == nullptr) continue;
+    bool synced = replace_sync_directory(e.replacement) == 0;
+    // The others of that directory are settled with the same sync.
+    for (int j = end; j-- > i;) {
+      StagedRewrite& other = b.entries[j];
+      if (other.replacement == nullptr ||
+          (j != i && !replace_same_directory(other.replacement, e.replacement)))
+        continue;
+      other.result = replace_settle(other.replacement, synced) == 0 ? 0 : -1;
+      other.replacement = nullptr;
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    StagedRewrite& e = b.entries[i];
+    if (e.lock >= 0) ::close(e.lock);
+    e.lock = -1;
+    if (e.result == 1) e.result = -1;
+  }
+}
+
+void panel_file_batch_reset() {
+  panel_file_complete();
+  batch().staged = batch().completed = 0;
+}
+
+int panel_file_open_read(const char* name) {
+  PanelFileState& state = panel_file_state();
+  panel_file_close();
+  state.name[0] = '\0';
+  state.current = file_open_found(name, FileAccess::READ, state.name, sizeof state.name);
+  return state.current == NO_FILE ? 1 : 0;
+}
+
+int panel_file_open_locked(const char* name) {
+  PanelFileState& state = panel_file_state();
+  panel_file_close();
+  panel_file_unlock();
+  state.name[0] = '\0';
+  state.current = file_open_locked(name, state.name, sizeof state.name,
+                                   batch().on ? complete_before_waiting : nullptr);
+  if (state.current == NO_FILE) return 1;
+  // The lock stays with a second descriptor of the same open file after the read closes.
+  state.lock = ::dup(file_descriptor(state.current));
+  if (state.lock < 0) {
+    panel_file_close();
+    return 1;
+  }
+  std::memcpy(state.locked, state.name, sizeof state.locked);
+  return 0;
+}
+
+void panel_file_unlock() {
+  PanelFileState& state = panel_file_state();
+  if (state.lock >= 0) ::close(state.lock);
+  state.lock = -1;
+  state.locked[0] = '\0';
+}
+
+void panel_file_remove_stale(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  char directory[PANEL_NAME_BUFFER_SIZE];
+  if (slash == nullptr) {
+    std::strcpy(directory, ".");
+  } else {
+    const auto length = static_cast<std::size_t>(slash == path ? 1 : slash - path);
+    if (length >= sizeof directory) return;
+    std::memcpy(directory, path, length);
+    directory[length] = '\0';
+  }
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  remove_stale_temporaries(directory, fd);
+  ::close(fd);
+}
+
 int panel_file_open_write(const char* name) {
   PanelFileState& state = panel_file_state();
-  PendingOutput& output = pending_output();
-  copy_upper_name(state.name, PANEL_NAME_BUFFER_SIZE, name);
   panel_file_close();
-  // The file keeps its name as found on disk; a new one is created as the name was built.
-  if (file_resolve_name(state.name, output.target, OUTPUT_PATH_SIZE) != 0) return -1;
-  output.earlier = false;
-  FileHandle earlier = file_open(output.target, FileAccess::READ);
-  if (earlier != NO_FILE) {
-    file_close(earlier);
-    output.earlier = true;
-  } else if (file_exists(output.target)) {
-    // There, but not readable as a file: it could be neither kept nor replaced safely.
-    return -1;
+  // A file not read under a lock (a new panel, or one not loaded by this run) is locked
+  // now, so that two writers of one file do not replace it at once.
+  if (state.lock < 0 || std::strcmp(state.locked, name) != 0) {
+    struct stat st;
+    if (::stat(name, &st) == 0) {
+      if (panel_file_open_locked(name) != 0) return -1;
+      panel_file_close();
+    }
   }
-  if (output.earlier) {
-    std::size_t length = std::strlen(output.target);
-    std::memcpy(output.backup, output.target, length + 1);
-    char& last = output.backup[length - 1];
-    last = (last >= 'a' && last <= 'z') ? 'b' : 'B';
-    copy_upper_name(state.backup_name, PANEL_NAME_BUFFER_SIZE, output.backup);
-  }
-  state.current = file_create_temporary(output.target, output.temporary, OUTPUT_PATH_SIZE);
-  if (state.current == NO_FILE) return -1;
-  ::chmod(output.temporary, new_file_mode());
-  output.pending = true;
+  FileHandle output = NO_FILE;
+  const int result = replace_begin(name, true, &state.replacement, &output);
+  if (result == REPLACE_FAILED) return -1;
+  std::strncpy(state.name, name, sizeof state.name - 1);
+  state.current = output;
   state.output_open = true;
-  return output.earlier ? 1 : 0;
+  return result == REPLACE_HAS_EARLIER ? 1 : 0;
 }
 
 int panel_file_commit() {
   PanelFileState& state = panel_file_state();
-  PendingOutput& output = pending_output();
-  if (!output.pending || state.current == NO_FILE) return -1;
-  // Everything must be on disk before the earlier file is touched.
-  int synced = file_sync(state.current);
-  int closed = file_close(state.current);
-  state.current = NO_FILE;
-  if (synced != 0 || closed != 0) {
-    discard_pending_output();
+  if (state.replacement == nullptr) return -1;
+  Replacement* replacement = state.replacement;
+  state.replacement = nullptr;
+  state.current = NO_FILE;  // replace_commit closes it
+  Batch& b = batch();
+  if (!b.on || panel_file_batch_full()) {
+    const int result = replace_commit(replacement);
+    panel_file_unlock();
+    return result;
+  }
+  if (replace_seal(replacement, false) != 0) {
+    panel_file_unlock();
     return -1;
   }
-  if (output.earlier) {
-    // The old backup goes first, so that the new one takes exactly the backup name.
-    file_delete(output.backup);
-    if (file_rename(output.target, output.backup) != 0) {
-      discard_pending_output();
-      return -1;
-    }
-  }
-  if (file_rename(output.temporary, output.target) != 0) {
-    // Put the earlier file back under its own name.
-    if (output.earlier) file_rename(output.backup, output.target);
-    discard_pending_output();
-    return -1;
-  }
-  output.pending = false;
+  // Staged: the lock now belongs to the staged rewrite, until it is completed.
+  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1};
+  state.lock = -1;
+  state.locked[0] = '\0';
   return 0;
 }
 
@@ -145,12 +248,16 @@ int record_seek(std::uint16_t record_number) {
 
 int panel_file_close() {
   PanelFileState& state = panel_file_state();
+  if (state.replacement != nullptr) {
+    // An output that was not committed is dropped with its temporary file.
+    replace_abort(state.replacement);
+    state.replacement = nullptr;
+    state.current = NO_FILE;
+  }
   if (state.current != NO_FILE) {
     file_close(state.current);
     state.current = NO_FILE;
   }
-  // An output that was not committed is dropped.
-  discard_pending_output();
   return 0;
 }
 

@@ -1,18 +1,19 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/name_case.h"
 
 namespace vantrel {
@@ -38,9 +39,6 @@ std::vector<std::unique_ptr<OpenFile>> open_files;
 // The buffer of the last file closed, handed to the next file opened (tools open one file
 // after another, thousands of them).
 std::unique_ptr<unsigned char[]> spare_buffer;
-long write_calls = 0;
-long write_fail_at = 0;
-bool write_fail_after = false;
 
 OpenFile* lookup(FileHandle file) {
   if (file < 0 || static_cast<std::size_t>(file) >= open_files.size()) return nullptr;
@@ -49,18 +47,98 @@ OpenFile* lookup(FileHandle file) {
 
 FileHandle adopt(int fd) {
   if (fd < 0) return NO_FILE;
-  auto entry = std::make_unique<OpenFile>();
-  entry->fd = fd;
-  entry->buffer = spare_buffer ? std::move(spare_buffer)
-                               : std::unique_ptr<unsigned char[]>(new unsigned char[BUFFER_SIZE]);
-  for (std::size_t i = 0; i < open_files.size(); ++i) {
-    if (!open_files[i]) {
-      open_files[i] = std::move(entry);
-      return static_cast<FileHandle>(i);
+  try {
+    auto entry = std::make_unique<OpenFile>();
+    entry->fd = fd;
+    entry->buffer = spare_buffer ? std::move(spare_buffer)
+                                 : std::unique_ptr<unsigned char[]>(new unsigned char[BUFFER_SIZE]);
+    for (std::size_t i = 0; i < open_files.size(); ++i) {
+      if (!open_files[i]) {
+        open_files[i] = std::move(entry);
+        return static_cast<FileHandle>(i);
+      }
     }
+    open_files.push_back(std::move(entry));
+    return static_cast<FileHandle>(open_files.size() - 1);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    errno = ENOMEM;
+    return NO_FILE;
   }
-  open_files.push_back(std::move(entry));
-  return static_cast<FileHandle>(open_files.size() - 1);
+}
+
+std::string with_slashes(const char* name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string upper_cased(const std::string& path) {
+  std::string upper(path);
+  for (char& c : upper) c = fold_case(c);
+  return upper;
+}
+
+// Opens path when it names a regular file. The open does not wait (a FIFO would block until
+// a writer came); the descriptor is made blocking again once it is known to be a file.
+int open_regular(const std::string& path, FileAccess access) {
+  int flags = (access == FileAccess::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;  // there, but not a file
+    return -1;
+  }
+  // O_NONBLOCK has no effect on a regular file's reads and writes: it can stay.
+  return fd;
+}
+
+// Looks the name up as written, upper-cased and (with case_blind) without regard to case,
+// and opens the first form that exists. The path opened goes to found.
+int open_by_name(const char* name, FileAccess access, bool case_blind, std::string& found) {
+  if (file_fault(FileCall::OPEN)) return -1;
+  try {
+    std::string path = with_slashes(name);
+    if (path.empty()) {
+      errno = ENOENT;
+      return -1;
+    }
+    int fd = open_regular(path, access);
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+      found = path;
+      return fd;
+    }
+    std::string upper = upper_cased(path);
+    if (upper != path) {
+      fd = open_regular(upper, access);
+      if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        found = upper;
+        return fd;
+      }
+    }
+    if (!case_blind) return -1;
+    std::string matched;
+    if (resolve_name_case(path, matched) != 0 || matched == path || matched == upper) {
+      errno = ENOENT;
+      return -1;
+    }
+    found = matched;
+    return open_regular(matched, access);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
+}
+
+bool store(const std::string& text, char* out, std::size_t size) {
+  if (out == nullptr) return true;
+  if (text.size() + 1 > size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
 }
 
 bool write_all(int fd, const unsigned char* data, std::size_t size) {
@@ -109,51 +187,104 @@ bool refill(OpenFile& f) {
 }
 
 std::string resolved(const char* name) {
-  char path[4096];
-  if (file_resolve_name(name, path, sizeof path) != 0) return std::string();
+  std::string path;
+  try {
+    if (resolve_name_case(with_slashes(name), path) != 0) path.clear();
+  } catch (const std::bad_alloc&) {
+    path.clear();
+  }
   return path;
 }
 
 }  // namespace
 
 FileHandle file_open(const char* name, FileAccess access) {
-  std::string path = resolved(name);
-  if (path.empty()) return NO_FILE;
-  int fd = ::open(path.c_str(), (access == FileAccess::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return NO_FILE;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  return file_open_found(name, access, nullptr, 0);
+}
+
+FileHandle file_open_found(const char* name, FileAccess access, char* found,
+                           std::size_t found_size) {
+  std::string path;
+  int fd = open_by_name(name, access, true, path);
+  if (fd >= 0 && !store(path, found, found_size)) {
     ::close(fd);
     return NO_FILE;
   }
   return adopt(fd);
 }
 
-FileHandle file_create(const char* name) {
-  std::string path = resolved(name);
-  if (path.empty()) return NO_FILE;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) name_cache_added(path.c_str());
-  return adopt(fd);
+FileHandle file_open_named(const char* name, FileAccess access) {
+  std::string path;
+  return adopt(open_by_name(name, access, false, path));
 }
 
-FileHandle file_create_temporary(const char* near_name, char* path_out, std::size_t path_size) {
-  std::string path = resolved(near_name);
+FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
+                            void (*before_wait)()) {
+  // A file replaced while this process waited for its lock is looked up again; a bound on
+  // the retries keeps a file replaced over and over from holding the run forever.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string path;
+    int fd = open_by_name(name, FileAccess::READ, true, path);
+    if (fd < 0) return NO_FILE;
+    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    if (locked != 0 && errno == EWOULDBLOCK) {
+      if (before_wait != nullptr) before_wait();
+      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+    }
+    struct stat held, named;
+    if (locked != 0 || ::fstat(fd, &held) != 0) {
+      ::close(fd);
+      return NO_FILE;
+    }
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      if (!store(path, found, found_size)) {
+        ::close(fd);
+        return NO_FILE;
+      }
+      return adopt(fd);
+    }
+    ::close(fd);
+  }
+  return NO_FILE;
+}
+
+int file_open_descriptor(const char* name, char* found, std::size_t found_size) {
+  std::string path;
+  int fd = open_by_name(name, FileAccess::READ, true, path);
+  if (fd >= 0 && !store(path, found, found_size)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int file_descriptor(FileHandle file) {
+  OpenFile* f = lookup(file);
+  return f == nullptr ? -1 : f->fd;
+}
+
+FileHandle file_adopt(int fd) { return adopt(fd); }
+
+FileHandle file_create(const char* name) {
+  if (file_fault(FileCall::CREATE)) return NO_FILE;
+  std::string path = resolved(name);
   if (path.empty()) return NO_FILE;
-  std::size_t slash = path.rfind('/');
-  std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                        ".vantrel-XXXXXX";
-  if (pattern.size() + 1 > path_size) return NO_FILE;
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                  0666);
   if (fd < 0) return NO_FILE;
-  name_cache_added(buffer.data());
-  std::memcpy(path_out, buffer.data(), buffer.size());
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return NO_FILE;
+  }
+  name_cache_added(path.c_str());
   return adopt(fd);
 }
 
 long file_read(FileHandle file, void* buffer, std::size_t size) {
+  if (file_fault(FileCall::READ)) return -1;
   OpenFile* f = lookup(file);
   if (f == nullptr) return -1;
   // Record reads are served from the buffer without further ado.
@@ -179,11 +310,7 @@ long file_read(FileHandle file, void* buffer, std::size_t size) {
 }
 
 long file_write(FileHandle file, const void* buffer, std::size_t size) {
-  ++write_calls;
-  if (write_fail_at != 0 &&
-      (write_calls == write_fail_at || (write_fail_after && write_calls > write_fail_at))) {
-    return -1;
-  }
+  if (file_fault(FileCall::WRITE)) return -1;
   OpenFile* f = lookup(file);
   if (f == nullptr || !drop_read_ahead(*f)) return -1;
   const auto* in = static_cast<const unsigned char*>(buffer);
@@ -224,9 +351,10 @@ long long file_seek(FileHandle file, long long offset, SeekOrigin origin) {
 }
 
 int file_sync(FileHandle file) {
+  if (file_fault(FileCall::SYNC)) return -1;
   OpenFile* f = lookup(file);
   if (f == nullptr || !flush(*f) || f->write_failed) return -1;
-  return ::fsync(f->fd) == 0 ? 0 : -1;
+  return ::fdatasync(f->fd) == 0 ? 0 : -1;
 }
 
 int file_close(FileHandle file) {
@@ -264,6 +392,7 @@ char* file_gets(char* buffer, int size, FileHandle file) {
 }
 
 int file_rename(const char* from, const char* to) {
+  if (file_fault(FileCall::RENAME)) return -1;
   std::string source = resolved(from);
   std::string target = resolved(to);
   if (source.empty() || target.empty()) return -1;
@@ -276,6 +405,7 @@ int file_rename(const char* from, const char* to) {
 }
 
 int file_delete(const char* name) {
+  if (file_fault(FileCall::UNLINK)) return -1;
   std::string path = resolved(name);
   if (path.empty()) return -1;
   int rc = ::unlink(path.c_str());
@@ -290,12 +420,13 @@ bool file_exists(const char* name) {
 }
 
 int file_resolve_name(const char* name, char* out, std::size_t out_size) {
-  return resolve_name_case(name, out, out_size);
+  std::string path = resolved(name);
+  if (path.empty()) return -1;
+  return store(path, out, out_size) ? 0 : -1;
 }
 
 void file_fail_write_at(long n, bool every_after) {
-  write_fail_at = n == 0 ? 0 : write_calls + n;
-  write_fail_after = every_after;
+  file_fail_call_at(n, file_call_bit(FileCall::WRITE), every_after);
 }
 
 

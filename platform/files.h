@@ -1,6 +1,8 @@
-// Files: DOS-style handles over Linux file descriptors, with buffered I/O, the Linux name
-// rules (backslash separators, case-insensitive resolution of names that do not exist as
-// written) and a test switch that makes the Nth write fail.
+// Files: DOS-style handles over Linux file descriptors, with buffered I/O and the Linux name
+// rules: backslash separators; a name is looked up as written, then in the upper-cased form
+// the system builds, then component by component without regard to case. Only regular
+// files are opened. Every call that touches the file system goes through the fault seam
+// (platform/file_faults.h).
 #pragma once
 
 #include <cstddef>
@@ -14,16 +16,39 @@ constexpr FileHandle NO_FILE = -1;
 enum class FileAccess { READ, READ_WRITE };
 enum class SeekOrigin { START, CURRENT, END };
 
-// Opens an existing file. Returns the handle, or NO_FILE.
+// Opens an existing regular file by the name rules above. A FIFO, device or directory is
+// not opened (and never waited for). Returns the handle, or NO_FILE.
 FileHandle file_open(const char* name, FileAccess access);
+
+// As file_open, and stores the exact path that was opened in found (found_size bytes; a
+// path that does not fit is not opened).
+FileHandle file_open_found(const char* name, FileAccess access, char* found,
+                           std::size_t found_size);
+
+// As file_open, looking the name up only as written and upper-cased: no directory is read.
+FileHandle file_open_named(const char* name, FileAccess access);
+
+// Opens a regular file for reading as file_open_found does and takes an exclusive advisory
+// lock on it, waiting while another process holds one. When the file was replaced under its
+// name meanwhile, the new file is opened and locked instead. The lock lasts until the handle
+// is closed. When the lock is held elsewhere, before_wait (if given) is called first: a
+// process that holds locks itself can give them up before it waits.
+FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
+                            void (*before_wait)() = nullptr);
+
+// As file_open_found, for readers of their own: a plain descriptor (blocking reads), or -1.
+int file_open_descriptor(const char* name, char* found, std::size_t found_size);
+
+// The descriptor behind a handle, or -1.
+int file_descriptor(FileHandle file);
+
+// Makes a handle of an open descriptor, which the handle then owns. NO_FILE (the
+// descriptor closed) when no memory is left.
+FileHandle file_adopt(int fd);
 
 // Creates a file (truncating one that exists) for reading and writing, permissions 0666
 // less the umask. Returns the handle, or NO_FILE.
 FileHandle file_create(const char* name);
-
-// Creates a new, uniquely named file in the directory of near_name and stores its Linux
-// path in path_out. Returns the handle, or NO_FILE.
-FileHandle file_create_temporary(const char* near_name, char* path_out, std::size_t path_size);
 
 // Reads up to size bytes. Returns the number read (0 at the end of the file), or -1.
 long file_read(FileHandle file, void* buffer, std::size_t size);
@@ -52,13 +77,15 @@ int file_delete(const char* name);
 bool file_exists(const char* name);
 
 // Maps a system name to the Linux path that is opened: backslashes become slashes; when
-// the name does not exist as written, each component is matched without regard to case
-// (an exact match wins; among several, the first in byte order). Components that match
-// nothing are kept as written. Returns 0, or -1 when the result does not fit out_size.
+// the name does not exist as written, nor upper-cased, each component is matched without
+// regard to case (an exact match wins; among several, the first in byte order, which puts
+// the upper-cased form first). Components that match nothing are kept as written. Returns
+// 0, or -1 when the result does not fit out_size.
 int file_resolve_name(const char* name, char* out, std::size_t out_size);
 
 // Test switch: the nth file_write call from now (1 = the next one) fails, writing nothing;
-// with every_after, every later one fails too. n = 0 turns it off.
+// with every_after, every later one fails too. n = 0 turns it off. (The write kind of the
+// fault seam.)
 void file_fail_write_at(long n, bool every_after = false);
 
 // Number of handles open: tests check that nothing is left open.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -180,11 +181,8 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-int resolve_name_case(const char* name, char* out, std::size_t out_size) {
+int resolve_name_case(const std::string& name, std::string& out) try {
   std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
   // In a directory already read, the listing answers without asking the file system about
   // a name that is not there (slow in large directories).
   bool resolved = false;
@@ -199,6 +197,12 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
     }
   }
   if (!resolved && !path.empty() && !exists(path)) {
+    std::string upper(path);
+    for (char& c : upper) c = fold_case(c);
+    if (upper != path && exists(upper)) {
+      out = upper;
+      return 0;
+    }
     // Walk the components, replacing each that does not exist as written by its
     // case-insensitive match; the rest stays as written once one matches nothing.
     std::string result = path[0] == '/' ? "/" : "";
@@ -231,9 +235,10 @@ int resolve_name_case(const char* name, char* out, std::size_t out_size) {
     }
     path = result;
   }
-  if (path.size() + 1 > out_size) return -1;
-  std::memcpy(out, path.c_str(), path.size() + 1);
+  out = std::move(path);
   return 0;
+} catch (const std::bad_alloc&) {
+  return -1;
 }
 
 void name_cache_added(const char* path) { note_change(path, true); }

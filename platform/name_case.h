@@ -2,11 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vantrel {
 
-// See file_resolve_name.
-int resolve_name_case(const char* name, char* out, std::size_t out_size);
+// See file_resolve_name; path has slashes only. 0, or -1 out of memory.
+int resolve_name_case(const std::string& path, std::string& out);
 
 // Keeps what is remembered of the directory holding path up to date after this program
 // created (or renamed to) path, or deleted (or renamed away) path.

@@ -213,12 +213,19 @@ int config_load(Screen* screen, const char* file_name) {
     if (screen->config_table == nullptr) return CONFIG_NO_MEMORY;
   }
   if (screen->config_table == nullptr) return 0;
+  // The default file is looked up as written and upper-cased only: searching the current
+  // directory without regard to case would read all of it on every start.
+  bool default_name = false;
   if (file_name == nullptr) {
     file_name = env_get("VLCONFIG");
-    if (file_name == nullptr) file_name = "vantrl.cnf";
+    if (file_name == nullptr) {
+      file_name = "vantrl.cnf";
+      default_name = true;
+    }
   }
   if (file_name[0] == '\0') return 0;
-  FileHandle file = file_open(file_name, FileAccess::READ);
+  FileHandle file = default_name ? file_open_named(file_name, FileAccess::READ)
+                                 : file_open(file_name, FileAccess::READ);
   if (file == NO_FILE) return 0;
 
   char name[TERMINAL_NAME_SIZE];

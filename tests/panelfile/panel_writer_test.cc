@@ -200,20 +200,56 @@ TEST_F(PanelWriterTest, DirectoryAndBaseNameRules) {
   Bytes written = read_file_bytes("FORMS/ORDERS.PNL");
   EXPECT_EQ(std::string(written.begin() + 24, written.begin() + 32), "ORDERS  ");
 
-  // The loader reads A.B.PNL; the writer cuts the base name at its first dot.
+  // A name with two dots is rewritten as itself, its backup beside it; the header's name
+  // is the base name up to its first dot.
   build("a.b.pnl", "field 0 0 1 1\n");
+  const Bytes two_dots = read_file_bytes("a.b.pnl");
   load("a.b.pnl");
-  ASSERT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_NEW_FILE);
-  EXPECT_EQ(read_file_bytes("a.b.pnl").size(), 3 * RECORD_SIZE);
-  written = read_file_bytes("A.PNL");
+  ASSERT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_BACKUP_KEPT);
+  EXPECT_EQ(read_file_bytes("a.b.pnb"), two_dots);
+  written = read_file_bytes("a.b.pnl");
   ASSERT_EQ(written.size(), 3 * RECORD_SIZE);
   EXPECT_EQ(std::string(written.begin() + 24, written.begin() + 32), "A       ");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"FORMS", "a.b.pnb", "a.b.pnl"}));
+}
 
-  for (const char* name : {"ABCDEFGHI", "dir/ABCDEFGHI.PNL"}) {
-    std::strcpy(panel_.file_name, name);
-    EXPECT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_BAD_NAME) << name;
+// No DOS limits on names: long base names, UTF-8 names and long paths are written as they
+// are; the header's name is cut to 8 bytes, never inside a character.
+TEST_F(PanelWriterTest, LongAndNonAsciiNames) {
+  const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e');
+  fs::create_directories(deep);
+  struct Case {
+    std::string file, header;
+  } cases[] = {
+      {"CUSTOMERS.PNL", "CUSTOMER"},
+      {"\xc3\x84rger\xc3\xbc\xc3\x9f.pnl", "\xc3\x84RGER\xc3\xbc"},  // 7 letters, 10 bytes
+      {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac.pnl", "\xe2\x82\xac\xe2\x82\xac  "},
+      {deep + "/orders.v2.pnl", "ORDERS  "},  // a path of more than 128 characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    build(c.file, "field 0 0 1 1\n");
+    const Bytes original = read_file_bytes(c.file);
+    load(c.file);
+    ASSERT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_BACKUP_KEPT);
+    std::string backup = c.file;
+    backup.back() = 'b';
+    if (c.file == "CUSTOMERS.PNL") backup.back() = 'B';
+    EXPECT_EQ(read_file_bytes(backup), original);
+    const Bytes written = read_file_bytes(c.file);
+    ASSERT_EQ(written.size(), 3 * RECORD_SIZE);
+    EXPECT_EQ(std::string(written.begin() + 24, written.begin() + 32), c.header);
   }
-  EXPECT_EQ(listing(), (std::vector<std::string>{"A.PNL", "FORMS", "a.b.pnl"}));
+  // A panel not loaded from a file is written under its name upper-cased, as a new file.
+  panel_free(panel_, &sequence_);
+  loaded_ = false;
+  build("SRC.PNL", "field 0 0 1 1\n");
+  load("SRC");
+  std::strcpy(panel_.file_name, "abcdefghi");
+  EXPECT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_NEW_FILE);
+  const Bytes written = read_file_bytes("ABCDEFGHI.PNL");
+  ASSERT_EQ(written.size(), 3 * RECORD_SIZE);
+  EXPECT_EQ(std::string(written.begin() + 24, written.begin() + 32), "ABCDEFGH");
 }
 
 TEST_F(PanelWriterTest, LowerCaseNamesKeepTheirCaseOnDisk) {
@@ -223,8 +259,11 @@ TEST_F(PanelWriterTest, LowerCaseNamesKeepTheirCaseOnDisk) {
   testing::write_file_bytes("forms/ORDERS.PNB", Bytes(32, 'o'));  // the old backup
   load("FORMS\\orders");
   ASSERT_EQ(panel_rewrite(panel_, ORDER_STORED, &sequence_), REWRITE_BACKUP_KEPT);
-  EXPECT_EQ(listing("forms"), (std::vector<std::string>{"orders.pnb", "orders.pnl"}));
+  // The backup is the name found with its last letter changed: ORDERS.PNB is another file.
+  EXPECT_EQ(listing("forms"),
+            (std::vector<std::string>{"ORDERS.PNB", "orders.pnb", "orders.pnl"}));
   EXPECT_EQ(read_file_bytes("forms/orders.pnb"), original);
+  EXPECT_EQ(read_file_bytes("forms/ORDERS.PNB"), Bytes(32, 'o'));
   // New files get read and write permission for all, less the umask.
   mode_t mask = umask(0);
   umask(mask);

@@ -205,6 +205,18 @@ TEST_F(ConfigFileTest, FileNameChoice) {
   EXPECT_EQ(find(screen_, CONFIG_FUNC, 11), Bytes({1, 1}));
   close_root();
 
+  // The default name is looked up as written and upper-cased only, never by reading the
+  // directory: VANTRL.CNF is found, Vantrl.Cnf is not.
+  for (const char* name : {"VANTRL.CNF", "Vantrl.Cnf"}) {
+    ASSERT_EQ(rename(name[1] == 'A' ? "vantrl.cnf" : "VANTRL.CNF", name), 0);
+    first_screen = 1;
+    ASSERT_EQ(screen_create(&screen_, nullptr), 0);
+    ASSERT_EQ(config_load(screen_, nullptr), 0);
+    EXPECT_EQ(find(screen_, CONFIG_FUNC, 11), name[1] == 'A' ? Bytes({1, 1}) : Bytes()) << name;
+    close_root();
+  }
+  ASSERT_EQ(rename("Vantrl.Cnf", "vantrl.cnf"), 0);
+
   setenv("VLCONFIG", "", 1);  // set but empty: no file at all
   first_screen = 1;
   ASSERT_EQ(screen_create(&screen_, nullptr), 0);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "panelfile/record_io.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/panel_builder.h"
 #include "support/test_directory.h"
@@ -33,31 +37,75 @@ IndexRun run(const char* multiple, const char* index) {
   return {status, read_stream(out), read_stream(err)};
 }
 
-TEST(LibcatIndex, AFailedIndexWriteIsAWriteErrorAndClosesBothFiles) {
-  testing::WorkInTestDirectory work;
+std::vector<std::uint8_t> three_panels() {
   testing::BuildPanel panel;
   std::string error;
-  ASSERT_TRUE(testing::parse_panel_description("name t\ntitle t\n", panel, error)) << error;
+  EXPECT_TRUE(testing::parse_panel_description("name t\ntitle t\n", panel, error)) << error;
   auto one = testing::build_panel_bytes(panel);
   std::vector<std::uint8_t> three;
   for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
-  ASSERT_TRUE(testing::write_file_bytes("MULTI.LIB", three));
+  return three;
+}
 
-  // The full record written inside the walk, then the last half-filled record.
-  for (long n : {1L, 2L}) {
-    file_fail_write_at(n);
+// The names in the directory, hidden ones too.
+std::vector<std::string> listing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A failure at any file call of a run leaves the previous index as it was, and nothing
+// else behind; the walk ends with the first run that sees no failure.
+TEST(LibcatIndex, AFailureAnywhereLeavesThePreviousIndex) {
+  testing::WorkInTestDirectory work;
+  ASSERT_TRUE(testing::write_file_bytes("MULTI.LIB", three_panels()));
+  const std::vector<std::uint8_t> previous(32, 'p');
+  ASSERT_TRUE(testing::write_file_bytes("MULTI.IDX", previous));
+  const std::vector<std::string> names = listing();
+  long n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(n);
+    file_fail_call_at(n);
     IndexRun r = run("MULTI.LIB", "MULTI.IDX");
-    file_fail_write_at(0);
-    EXPECT_EQ(r.status, 1) << n;
-    EXPECT_EQ(r.out, "libcat: write error\n") << n;
-    EXPECT_EQ(testing::read_file_bytes("MULTI.IDX").size(), (n - 1) * 32u) << n;
-    EXPECT_EQ(file_open_handles(), 0) << n;
-    EXPECT_EQ(panel_file_state().current, NO_FILE) << n;
+    file_fail_call_at(0);
+    EXPECT_EQ(file_open_handles(), 0);
+    EXPECT_EQ(panel_file_state().current, NO_FILE);
+    EXPECT_EQ(listing(), names);
+    if (r.status == 0) break;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out == "libcat: write error\n" || r.out == "libcat: read error\n" ||
+                r.err == "libcat: file creation error\n")
+        << r.out << r.err;
+    EXPECT_EQ(testing::read_file_bytes("MULTI.IDX"), previous);
   }
-  IndexRun r = run("MULTI.LIB", "MULTI.IDX");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "T           0\nT           2\nT           4\n");
+  EXPECT_GT(n, 4) << n;
   EXPECT_EQ(testing::read_file_bytes("MULTI.IDX").size(), 64u);
+}
+
+// However the index is named, it is never the multiple file: nothing is written then.
+TEST(LibcatIndex, TheMultipleFileIsNeverItsOwnIndex) {
+  testing::WorkInTestDirectory work;
+  const std::vector<std::uint8_t> bytes = three_panels();
+  ASSERT_TRUE(testing::write_file_bytes("SAMPLE.LIB", bytes));
+  std::filesystem::create_symlink("SAMPLE.LIB", "link.lib");
+  for (const char* index : {"SAMPLE.LIB", "sample.lib", "./Sample.Lib", "link.lib"}) {
+    SCOPED_TRACE(index);
+    IndexRun r = run("SAMPLE.LIB", index);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "libcat: the index file is the multiple file\n");
+    EXPECT_EQ(testing::read_file_bytes("SAMPLE.LIB"), bytes);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"SAMPLE.LIB", "link.lib"}));
+  }
+  // Arguments the wrong way round: the index read as a multiple file fails, and the
+  // multiple file named as the index is not touched.
+  ASSERT_EQ(run("SAMPLE.LIB", "SAMPLE.IDX").status, 0);
+  const auto index = testing::read_file_bytes("SAMPLE.IDX");
+  IndexRun r = run("SAMPLE.IDX", "SAMPLE.LIB");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(testing::read_file_bytes("SAMPLE.LIB"), bytes);
+  EXPECT_EQ(testing::read_file_bytes("SAMPLE.IDX"), index);
 }
 
 }  // namespace

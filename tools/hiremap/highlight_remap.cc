@@ -184,19 +184,29 @@ int hiremap_main(int argc, char** argv) {
   }
 
   static Panel panel;
-  for_each_panel_file(files, panel, [](Panel& loaded, std::uint16_t*& sequence) {
-    const int m = convert_modifiers(loaded, table);
-    if (m == -1) {
-      std::fputs("no memory to rebuild BD attribute\n", stderr);
-    } else if (m == 0) {
-      std::fputs("unchanged (no matching type/modifier pair)\n", stderr);
-    } else if (panel_rewrite(loaded, ORDER_STORED, &sequence) < 0) {
-      std::fputs("unable to rewrite screen details\n", stderr);
-    } else {
-      std::fprintf(stderr, "converted %d modifier(s) (original file renamed to .pnb)\n", m);
-    }
-  });
-  return 0;
+  const int failed = for_each_panel_file(
+      files, panel,
+      [](Panel& loaded, std::uint16_t*& sequence, std::string& report) {
+        const int m = convert_modifiers(loaded, table);
+        if (m == -1) {
+          report += "no memory to rebuild BD attribute\n";
+          return false;
+        }
+        if (m == 0) {
+          report += "unchanged (no matching type/modifier pair)\n";
+        } else if (panel_rewrite(loaded, ORDER_STORED, &sequence) < 0) {
+          report += "unable to rewrite screen details\n";
+          return false;
+        } else {
+          char text[80];
+          std::snprintf(text, sizeof text,
+                        "converted %d modifier(s) (original file renamed to .pnb)\n", m);
+          report += text;
+        }
+        return true;
+      },
+      LOCK_FOR_REWRITE);
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace vantrel

@@ -131,11 +131,11 @@ int hisurvey_main(int argc, char** argv) {
 
   static Panel panel;
   static PairTable table;
-  for_each_panel_file(
-      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&) {
-        std::fputs(
-            scan_pairs(table, loaded) == -1 ? "no memory to scan BD attribute\n" : "scanned\n",
-            stderr);
+  const int failed = for_each_panel_file(
+      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&, std::string& report) {
+        const bool scanned = scan_pairs(table, loaded) != -1;
+        report += scanned ? "scanned\n" : "no memory to scan BD attribute\n";
+        return scanned;
       });
 
   AttributeList list;
@@ -149,7 +149,7 @@ int hisurvey_main(int argc, char** argv) {
   std::fputs("//\n//  OLD  OLD  NEW\n// TYPE MODI TYPE\n//\n", stdout);
   while (const PairEntry* e = take_most_frequent(table))
     std::printf("%7d%5d%5d\n", e->type, e->modifier, e->new_type);
-  return 0;
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace vantrel

@@ -1,7 +1,10 @@
 #include "tools/libcat/index_builder.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "panelfile/byte_order.h"
 #include "panelfile/library_index.h"
@@ -9,6 +12,7 @@
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"
 #include "platform/files.h"
+#include "platform/safe_replace.h"
 
 namespace vantrel {
 namespace {
@@ -17,6 +21,7 @@ constexpr const char* READ_ERROR = "libcat: read error\n";
 constexpr const char* CREATION_ERROR = "libcat: file creation error\n";
 constexpr const char* WRITE_ERROR = "libcat: write error\n";
 constexpr const char* TOO_LARGE = "libcat: multiple file too large for an index\n";
+constexpr const char* SAME_FILE = "libcat: the index file is the multiple file\n";
 
 // Index entries hold 16-bit record numbers: no panel may start beyond this record.
 constexpr std::uint64_t LAST_INDEXED_RECORD = 0xFFFF;
@@ -34,6 +39,10 @@ class IndexWalk {
       }
       std::uint8_t head[RECORD_SIZE];
       if (record_read(head)) {
+        // The end of the file, not a failed read: every whole record was walked.
+        const long long size = file_seek(panel_file_state().current, 0, SeekOrigin::END);
+        if (size < 0 || static_cast<std::uint64_t>(size) / RECORD_SIZE != record_number_)
+          return READ_ERROR;
         if (panels_ == 0) return READ_ERROR;
         if (fill_ > 0 && !write_entries()) return WRITE_ERROR;
         return nullptr;
@@ -119,18 +128,40 @@ int build_library_index(const char* multiple_file, const char* index_file, bool 
     std::fputs(READ_ERROR, out);
     return 1;
   }
-  FileHandle index = file_create(index_file);
-  if (index == NO_FILE) {
+  // The index replaces whatever file its name leads to: never the multiple file itself,
+  // however it is spelt, and that is known before anything is opened for writing.
+  char index_path[PANEL_NAME_BUFFER_SIZE];
+  struct stat multiple, index;
+  if (file_resolve_name(index_file, index_path, sizeof index_path) != 0) {
     std::fputs(CREATION_ERROR, err);
     panel_file_close();
     return 1;
   }
-  const char* message = IndexWalk(index, verbose, err).run();
+  if (::stat(panel_file_state().name, &multiple) == 0 && ::stat(index_path, &index) == 0 &&
+      multiple.st_dev == index.st_dev && multiple.st_ino == index.st_ino) {
+    std::fputs(SAME_FILE, err);
+    panel_file_close();
+    return 1;
+  }
+  // The new index is written beside the old one and takes its place only when complete and
+  // on disk, so that a failed run leaves the previous index as it was.
+  Replacement* replacement = nullptr;
+  FileHandle output = NO_FILE;
+  if (replace_begin(index_path, false, &replacement, &output) == REPLACE_FAILED) {
+    std::fputs(CREATION_ERROR, err);
+    panel_file_close();
+    return 1;
+  }
+  const char* message = IndexWalk(output, verbose, err).run();
   panel_file_close();
-  // The index is written through a buffer: a failure to write it out is a write error too.
-  if (file_close(index) != 0 && message == nullptr) message = WRITE_ERROR;
   if (message != nullptr) {
+    replace_abort(replacement);
     std::fputs(message, out);
+    return 1;
+  }
+  // The index is written through a buffer: a failure to put it on disk is a write error.
+  if (replace_commit(replacement) != 0) {
+    std::fputs(WRITE_ERROR, out);
     return 1;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
@@ -57,24 +58,34 @@ int pictfix_main(int argc, char** argv) {
 
   static Panel panel;
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
-  for_each_panel_file(files, panel, [](Panel& loaded, std::uint16_t*& sequence) {
-    const int m = convert_masks(loaded);
-    if (m == -1) {
-      std::fputs("no memory to create XA details\n", stderr);
-    } else if (m == 0) {
-      std::fputs("unchanged (no mask fields)\n", stderr);
-    } else {
-      const int result = panel_rewrite(loaded, ORDER_STORED, &sequence);
-      if (result < 0) {
-        std::fputs("unable to rewrite screen details\n", stderr);
-      } else if (result == REWRITE_BACKUP_KEPT) {
-        std::fprintf(stderr, "converted %d mask field(s) (original file renamed to .pnb)\n", m);
-      } else {
-        std::fprintf(stderr, "converted %d mask fields\n", m);
-      }
-    }
-  });
-  return 0;
+  const int failed = for_each_panel_file(
+      files, panel,
+      [](Panel& loaded, std::uint16_t*& sequence, std::string& report) {
+        const int m = convert_masks(loaded);
+        if (m == -1) {
+          report += "no memory to create XA details\n";
+          return false;
+        }
+        if (m == 0) {
+          report += "unchanged (no mask fields)\n";
+          return true;
+        }
+        const int result = panel_rewrite(loaded, ORDER_STORED, &sequence);
+        if (result < 0) {
+          report += "unable to rewrite screen details\n";
+          return false;
+        }
+        char text[80];
+        std::snprintf(text, sizeof text,
+                      result == REWRITE_BACKUP_KEPT
+                          ? "converted %d mask field(s) (original file renamed to .pnb)\n"
+                          : "converted %d mask fields\n",
+                      m);
+        report += text;
+        return true;
+      },
+      LOCK_FOR_REWRITE);
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace vantrel

@@ -1,0 +1,36 @@
+// The fault seam of the file layer: every call that touches the file system asks here
+// first, so that tests can make the Nth open, create, read, write, sync, rename, link,
+// unlink or directory sync fail and check what a failure at that point leaves behind.
+#pragma once
+
+namespace vantrel {
+
+enum class FileCall : unsigned {
+  OPEN,
+  CREATE,
+  READ,
+  WRITE,
+  SYNC,
+  RENAME,
+  LINK,
+  UNLINK,
+  DIRECTORY_SYNC,
+};
+constexpr int FILE_CALL_KINDS = 9;
+
+constexpr unsigned file_call_bit(FileCall call) {
+  return 1u << static_cast<unsigned>(call);
+}
+constexpr unsigned ALL_FILE_CALLS = (1u << FILE_CALL_KINDS) - 1;
+
+// Test switch: the nth call from now among the kinds in `kinds` (1 = the next one) fails
+// with EIO; with every_after, every later one of those kinds fails too. n = 0 turns it off.
+void file_fail_call_at(long n, unsigned kinds = ALL_FILE_CALLS, bool every_after = false);
+
+// Number of calls of the given kinds since start-up.
+long file_calls(unsigned kinds = ALL_FILE_CALLS);
+
+// Counts one call of the kind; true (errno set to EIO) when the switch makes it fail.
+bool file_fault(FileCall call);
+
+}  // namespace vantrel

@@ -1,0 +1,571 @@
+#include "platform/safe_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/name_case.h"
+
+namespace vantrel {
+
+struct Replacement {
+  std::string target;     // the file replaced (links followed)
+  std::string backup;     // its backup name, empty without backup
+  std::string directory;  // the directory holding both
+  std::string temporary;  // the new contents meanwhile
+  bool earlier = false;   // a file of the target's name exists
+  struct stat earlier_stat {};
+  FileHandle output = NO_FILE;
+  int temporary_lock = -1;  // a descriptor of the temporary file holding its lock
+  int directory_fd = -1;
+  bool sealed = false;
+  // Between the renames and the directory sync: the second names that let them be undone.
+  std::string old_held;       // the old file (without backup)
+  std::string previous_held;  // the previous backup (with backup)
+  bool previous = false;      // a previous backup existed
+};
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string backup_name(const std::string& target) {
+  std::string base = base_of(target);
+  char last = target.back();
+  bool lower = last >= 'a' && last <= 'z';
+  if (base.find('.') == std::string::npos || base.find('.') == 0) {
+    return target + (lower ? ".pnb" : ".PNB");
+  }
+  std::string backup = target;
+  backup.back() = lower ? 'b' : 'B';
+  return backup;
+}
+
+// A name for a new temporary file in directory: the prefix, the process id and a serial.
+std::string temporary_name(const std::string& directory) {
+  static unsigned long serial = 0;
+  char part[64];
+  ++serial;
+  std::snprintf(part, sizeof part, "%s%ld.%lx%lx", TEMPORARY_PREFIX, static_cast<long>(::getpid()),
+                serial, static_cast<unsigned long>(std::rand() & 0xFFFF));
+  return (directory == "/" ? std::string("/") : directory + "/") + part;
+}
+
+int do_link(const std::string& from, const std::string& to) {
+  if (file_fault(FileCall::LINK)) return -1;
+  return ::link(from.c_str(), to.c_str());
+}
+
+int do_rename(const std::string& from, const std::string& to) {
+  if (file_fault(FileCall::RENAME)) return -1;
+  if (::rename(from.c_str(), to.c_str()) != 0) return -1;
+  name_cache_removed(from.c_str());
+  name_cache_added(to.c_str());
+  return 0;
+}
+
+// Removes a name this program made. A failure is tried once more: what stays behind is a
+// temporary file that a later run removes.
+void remove_name(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!file_fault(FileCall::UNLINK) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) {
+      name_cache_removed(path.c_str());
+      return;
+    }
+  }
+}
+
+// The directory's descriptor, opened when first needed (a batch syncs each directory once).
+int directory_descriptor(Replacement& r) {
+  if (r.directory_fd < 0)
+    r.directory_fd = ::open(r.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return r.directory_fd;
+}
+
+int sync_directory(Replacement& r) {
+  if (file_fault(FileCall::DIRECTORY_SYNC)) return -1;
+  const int fd = directory_descriptor(r);
+  return fd >= 0 && ::fsync(fd) == 0 ? 0 : -1;
+}
+
+// Swaps the two names in one step: 0, or -1 (errno EINVAL or ENOSYS where the file system
+// cannot).
+int do_exchange(const std::string& a, const std::string& b) {
+  if (file_fault(FileCall::RENAME)) return -1;
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+}
+
+// Copies the file at from into a new temporary file, synced; for file systems without
+// hard links. 0, or -1.
+int copy_to_temporary(const Replacement& r, const std::string& from, std::string& to) {
+  if (file_fault(FileCall::CREATE)) return -1;
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (in < 0) return -1;
+  int out = -1;
+  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+    to = temporary_name(r.directory);
+    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  if (out < 0) {
+    ::close(in);
+    return -1;
+  }
+  bool ok = true;
+  static char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      ok = put > 0 && !file_fault(FileCall::WRITE);
+      done += put;
+    }
+    if (!ok) break;
+  }
+  struct stat st;
+  if (ok && ::fstat(in, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+  ok = ok && !file_fault(FileCall::SYNC) && ::fdatasync(out) == 0;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+// Makes a second name, hold, for the file at path: a hard link, or a copy where the file
+// system has no hard links. 0, or -1.
+int hold(const Replacement& r, const std::string& path, std::string& held) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    held = temporary_name(r.directory);
+    if (do_link(path, held) == 0) return 0;
+    if (errno == EEXIST) continue;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS)
+      return copy_to_temporary(r, path, held);
+    return -1;
+  }
+  return -1;
+}
+
+// Extended attributes (ACLs among them) of the earlier file onto the new one. Attributes
+// of the security and trusted namespaces may be refused to a process without privilege and
+// are then left; any other that cannot be copied fails the replacement, so that the new
+// file is never open to more users than the old one.
+bool copy_attributes(const Replacement& r, int fd) {
+  ssize_t size = ::listxattr(r.target.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+  if (size == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(r.target.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  std::vector<char> value;
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+    const char* name = names.data() + at;
+    ssize_t length = ::getxattr(r.target.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    value.resize(static_cast<std::size_t>(length) + 1);
+    length = ::getxattr(r.target.c_str(), name, value.data(), value.size());
+    if (length < 0) return false;
+    if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      const bool optional =
+          std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
+      if (!optional) return false;
+    }
+  }
+  return true;
+}
+
+// Mode, owner, group and attributes of the earlier file (or the mode a new file gets).
+bool copy_metadata(const Replacement& r) {
+  int fd = r.temporary_lock;
+  if (!r.earlier) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0;
+  }
+  const struct stat& st = r.earlier_stat;
+  mode_t mode = st.st_mode & 07777;
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid)) {
+      // The group could not be kept: its members get no more than everybody else had.
+      mode = static_cast<mode_t>((mode & ~static_cast<mode_t>(070)) |
+                                 (mode & 070 & ((mode & 07) << 3)));
+    }
+  }
+  if (!copy_attributes(r, fd)) return false;
+  return ::fchmod(fd, mode) == 0;
+}
+
+void release(Replacement* r) {
+  if (r->output != NO_FILE) file_close(r->output);
+  if (r->temporary_lock >= 0) ::close(r->temporary_lock);
+  if (r->directory_fd >= 0) ::close(r->directory_fd);
+  delete r;
+}
+
+bool stale_writer(const char* name) {
+  const char* p = name + std::strlen(TEMPORARY_PREFIX);
+  char* end = nullptr;
+  long pid = std::strtol(p, &end, 10);
+  if (end == p || *end != '.' || pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const char* directory, int directory_fd) {
+  // Directories by device, inode and birth time (an inode number is used again for a new
+  // directory once the old one is gone).
+  static std::unordered_set<std::string> done;
+  try {
+    struct statx st;
+    if (::statx(directory_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return;
+    std::string key = std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) +
+                      ":" + std::to_string(st.stx_ino);
+    if (st.stx_mask & STATX_BTIME)
+      key += ":" + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+    if (!done.insert(key).second) return;
+    DIR* dir = ::opendir(directory);
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    const std::size_t prefix = std::strlen(TEMPORARY_PREFIX);
+    while (struct dirent* entry = ::readdir(dir)) {
+      if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 && stale_writer(entry->d_name))
+        stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    const std::string base = std::strcmp(directory, "/") == 0 ? "/" : std::string(directory) + "/";
+    for (const std::string& name : stale) {
+      std::string path = base + name;
+      // A writer that is still at work holds a lock on its temporary file.
+      int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) {
+        name_cache_removed(path.c_str());
+        std::fprintf(stderr, "removed %s, left behind by an interrupted run\n", path.c_str());
+      }
+      ::close(fd);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
+                  FileHandle* output) {
+  *replacement = nullptr;
+  *output = NO_FILE;
+  auto* r = new (std::nothrow) Replacement;
+  if (r == nullptr) return REPLACE_FAILED;
+  try {
+    r->target = path;
+    struct stat st;
+    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(path, nullptr);
+      if (real != nullptr) {
+        r->target = real;
+        std::free(real);
+      } else if (errno != ENOENT) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+    }
+    if (r->target.empty() || r->target.back() == '/') {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    if (::stat(r->target.c_str(), &r->earlier_stat) == 0) {
+      // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
+      if (!S_ISREG(r->earlier_stat.st_mode)) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+      r->earlier = true;
+    } else if (errno != ENOENT) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    r->directory = directory_of(r->target);
+    if (keep_backup && r->earlier) {
+      r->backup = backup_name(r->target);
+      // A backup name taken by a directory or a device is left alone.
+      struct stat backup;
+      if (r->backup == r->target || (::lstat(r->backup.c_str(), &backup) == 0 &&
+                                     !S_ISREG(backup.st_mode) && !S_ISLNK(backup.st_mode))) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+    }
+    if (directory_descriptor(*r) < 0) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
+    ::close(r->directory_fd);  // opened again for the syncs: batches hold many replacements
+    r->directory_fd = -1;
+
+    if (file_fault(FileCall::CREATE)) {
+      release(r);
+      return REPLACE_FAILED;
+    }
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      r->temporary = temporary_name(r->directory);
+      fd = ::open(r->temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      r->temporary.clear();
+      release(r);
+      return REPLACE_FAILED;
+    }
+    name_cache_added(r->temporary.c_str());
+    // The lock tells a later run that this temporary file's writer is still at work.
+    r->temporary_lock = ::dup(fd);
+    if (r->temporary_lock < 0 || ::flock(r->temporary_lock, LOCK_EX) != 0) {
+      ::close(fd);
+      replace_abort(r);
+      return REPLACE_FAILED;
+    }
+    r->output = file_adopt(fd);
+    if (r->output == NO_FILE) {
+      replace_abort(r);
+      return REPLACE_FAILED;
+    }
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return REPLACE_FAILED;
+  }
+  *replacement = r;
+  *output = r->output;
+  return r->earlier ? REPLACE_HAS_EARLIER : REPLACE_NEW_FILE;
+}
+
+int replace_seal(Replacement* r, bool sync) {
+  bool ok = true;
+  if (sync && file_sync(r->output) != 0) ok = false;
+  if (file_close(r->output) != 0) ok = false;
+  r->output = NO_FILE;
+  // Synced later with others: the writing out starts now, so that the sync waits less.
+  if (ok && !sync) ::sync_file_range(r->temporary_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
+  try {
+    if (ok && !copy_metadata(*r)) ok = false;
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) {
+    replace_abort(r);
+    return -1;
+  }
+  r->sealed = true;
+  return 0;
+}
+
+int replace_sync_file_system(Replacement* r) {
+  if (file_fault(FileCall::SYNC)) return -1;
+  const int fd = directory_descriptor(*r);
+  return fd >= 0 && ::syncfs(fd) == 0 ? 0 : -1;
+}
+
+namespace {
+
+// The renames that put the sealed file in place. 0, the replacement staying for
+// settle(); or -1, everything as it was and the replacement released.
+int rename_into_place(Replacement* r) {
+  if (!r->sealed) {
+    replace_abort(r);
+    return -1;
+  }
+  if (r->backup.empty()) {
+    // No backup: the old file (if any) keeps a second name until the new one is in place and
+    // the directory synced, so that a failure can still put it back.
+    if (r->earlier && hold(*r, r->target, r->old_held) != 0) {
+      r->old_held.clear();
+      replace_abort(r);
+      return -1;
+    }
+    if (do_rename(r->temporary, r->target) != 0) {
+      if (r->earlier) remove_name(r->old_held);
+      replace_abort(r);
+      return -1;
+    }
+    r->temporary.clear();
+    return 0;
+  }
+  // The backup name gets the old file (a second name of it), the previous backup keeping a
+  // name of its own until the directory is synced; then the new file takes the file's name.
+  // Each step is one link or rename.
+  if (do_link(r->target, r->backup) == 0) {
+    r->previous = false;  // there was no backup
+  } else if (errno != EEXIST) {
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+      replace_abort(r);
+      return -1;
+    }
+    // No hard links here: copies stand in for them.
+    std::string old_held;
+    r->previous = ::access(r->backup.c_str(), F_OK) == 0;
+    if (copy_to_temporary(*r, r->target, old_held) != 0) {
+      replace_abort(r);
+      return -1;
+    }
+    if (r->previous && copy_to_temporary(*r, r->backup, r->previous_held) != 0) {
+      remove_name(old_held);
+      replace_abort(r);
+      return -1;
+    }
+    if (do_rename(old_held, r->backup) != 0) {
+      remove_name(old_held);
+      if (r->previous) remove_name(r->previous_held);
+      replace_abort(r);
+      return -1;
+    }
+  } else {
+    r->previous = true;
+    std::string held;
+    if (hold(*r, r->target, held) != 0) {
+      replace_abort(r);
+      return -1;
+    }
+    if (do_exchange(held, r->backup) == 0) {
+      r->previous_held = held;  // now the previous backup
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // No exchange here: the previous backup gets a second name, then is replaced.
+      if (hold(*r, r->backup, r->previous_held) != 0) {
+        remove_name(held);
+        replace_abort(r);
+        return -1;
+      }
+      if (do_rename(held, r->backup) != 0) {
+        remove_name(held);
+        remove_name(r->previous_held);
+        replace_abort(r);
+        return -1;
+      }
+    } else {
+      remove_name(held);
+      replace_abort(r);
+      return -1;
+    }
+  }
+  if (do_rename(r->temporary, r->target) != 0) {
+    if (r->previous) {
+      do_rename(r->previous_held, r->backup);
+    } else {
+      remove_name(r->backup);
+    }
+    replace_abort(r);
+    return -1;
+  }
+  r->temporary.clear();
+  return 0;
+}
+
+// After the directory sync: with synced, the second names go; without, the renames are
+// undone (they are not known to be on disk). Releases the replacement; 0 or -1.
+int settle(Replacement* r, bool synced) {
+  if (synced) {
+    if (!r->old_held.empty()) remove_name(r->old_held);
+    if (r->previous) remove_name(r->previous_held);
+  } else if (r->backup.empty()) {
+    if (r->earlier) {
+      do_rename(r->old_held, r->target);
+    } else {
+      remove_name(r->target);
+    }
+    sync_directory(*r);
+  } else {
+    do_rename(r->backup, r->target);
+    if (r->previous) {
+      do_rename(r->previous_held, r->backup);
+    }
+    sync_directory(*r);
+  }
+  release(r);
+  return synced ? 0 : -1;
+}
+
+}  // namespace
+
+int replace_swap(Replacement* r) {
+  try {
+    if (rename_into_place(r) != 0) return -1;
+    return settle(r, sync_directory(*r) == 0);
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return -1;
+  }
+}
+
+int replace_swap_unsynced(Replacement* r) {
+  try {
+    return rename_into_place(r);
+  } catch (const std::bad_alloc&) {
+    replace_abort(r);
+    return -1;
+  }
+}
+
+int replace_sync_directory(Replacement* r) {
+  return sync_directory(*r);
+}
+
+int replace_settle(Replacement* r, bool directory_synced) {
+  return settle(r, directory_synced);
+}
+
+bool replace_same_directory(const Replacement* a, const Replacement* b) {
+  return a->directory == b->directory;
+}
+
+int replace_commit(Replacement* r) {
+  if (replace_seal(r, true) != 0) return -1;
+  return replace_swap(r);
+}
+
+void replace_abort(Replacement* r) {
+  if (r == nullptr) return;
+  if (r->output != NO_FILE) {
+    file_close(r->output);
+    r->output = NO_FILE;
+  }
+  if (!r->temporary.empty()) remove_name(r->temporary);
+  release(r);
+}
+
+const char* replace_target(const Replacement* r) {
+  return r->target.c_str();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,333 @@
+// The rewriting tools' file safety: a failure at any file call of a rewrite, metadata,
+// links, locking, stale temporary files and files that are not regular.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "panelfile/panel_loader.h"
+#include "panelfile/panel_writer.h"
+#include "panelfile/record_io.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/safe_replace.h"
+#include "support/panel_builder.h"
+#include "support/test_directory.h"
+#include "tools/common/panel_file_loop.h"
+#include "tools/hiremap/highlight_remap.h"
+#include "tools/pictfix/mask_conversion.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using testing::read_file_bytes;
+
+void build(const std::string& path, const std::string& description) {
+  testing::BuildPanel built;
+  std::string error;
+  ASSERT_TRUE(testing::parse_panel_description(description, built, error)) << error;
+  ASSERT_TRUE(testing::write_file_bytes(path, testing::build_panel_bytes(built)));
+}
+
+// A panel that both tools convert: a highlight pair and an old-style mask.
+constexpr const char* CONVERTIBLE =
+    "title t\nfield 1 1 3 1\n  highlight 3 8\n  flags MASK\n  mask 0x0080\n  data \"x-y\"\n";
+
+std::vector<std::string> listing(const std::string& directory = ".") {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One tool's work on a loaded panel, as the tool does it: false when it failed.
+using Work = std::function<bool(Panel&, std::uint16_t*&)>;
+using LoopWork = std::function<bool(Panel&, std::uint16_t*&, std::string&)>;
+
+bool hiremap_work(Panel& panel, std::uint16_t*& sequence) {
+  static ConversionTable table;
+  table.used = 0;
+  add_control_line(table, "3 8 5");
+  const int m = convert_modifiers(panel, table);
+  return m == 0 || (m > 0 && panel_rewrite(panel, ORDER_STORED, &sequence) >= 0);
+}
+
+bool pictfix_work(Panel& panel, std::uint16_t*& sequence) {
+  const int m = convert_masks(panel);
+  return m == 0 || (m > 0 && panel_rewrite(panel, ORDER_STORED, &sequence) >= 0);
+}
+
+// Runs the tool's loop over the named files (batched, as the tools run it, or each file
+// rewritten on its own); the number of files that failed.
+int run_tool(const Work& work, std::vector<std::string> names, bool batched = true) {
+  static Panel panel;
+  std::vector<char*> files{nullptr};
+  for (std::string& name : names) files.push_back(name.data());
+  files.push_back(nullptr);
+  std::FILE* saved = stderr;
+  stderr = std::fopen("/dev/null", "w");
+  const int failed = for_each_panel_file(
+      files.data(), panel,
+      [&](Panel& p, std::uint16_t*& sequence, std::string&) { return work(p, sequence); },
+      batched ? LOCK_FOR_REWRITE : 0);
+  std::fclose(stderr);
+  stderr = saved;
+  return failed;
+}
+
+struct Tool {
+  const char* name;
+  Work work;
+};
+const Tool TOOLS[] = {{"hiremap", hiremap_work}, {"pictfix", pictfix_work}};
+
+// Fails the 1st, 2nd, 3rd ... file call of one run until a run sees no failure. After each
+// failure the panel and the previous backup are as they were, nothing else is left in the
+// directory, no handle, lock or memory is held, and the file counts as failed.
+TEST(RewriteSafety, AFailureAtAnyFileCallLeavesPanelAndBackup) {
+  struct Walk {
+    const Tool& tool;
+    bool batched, with_backup;
+  };
+  for (const Walk& walk : {Walk{TOOLS[0], true, true}, Walk{TOOLS[1], true, true},
+                           Walk{TOOLS[1], false, true}, Walk{TOOLS[0], true, false}}) {
+    const Tool& tool = walk.tool;
+    const bool batched = walk.batched;
+    SCOPED_TRACE(std::string(tool.name) + (batched ? " batched" : " alone") +
+                 (walk.with_backup ? "" : " without backup"));
+    testing::WorkInTestDirectory work;
+    build("ORDERS.PNL", CONVERTIBLE);
+    const Bytes original = read_file_bytes("ORDERS.PNL");
+    const Bytes previous(64, 'b');
+    const long live = mem_live_blocks();
+    long calls_of_clean_run[FILE_CALL_KINDS] = {};
+    long n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(testing::write_file_bytes("ORDERS.PNL", original));
+      if (walk.with_backup) {
+        ASSERT_TRUE(testing::write_file_bytes("ORDERS.PNB", previous));
+      } else {
+        fs::remove("ORDERS.PNB");
+      }
+      long before[FILE_CALL_KINDS];
+      for (int k = 0; k < FILE_CALL_KINDS; ++k) before[k] = file_calls(1u << k);
+      file_fail_call_at(n);
+      const int failed = run_tool(tool.work, {"ORDERS.PNL"}, batched);
+      file_fail_call_at(0);
+      EXPECT_EQ(file_open_handles(), 0);
+      EXPECT_EQ(mem_live_blocks(), live);
+      EXPECT_EQ(panel_file_state().lock, -1);
+      const std::vector<std::string> both{"ORDERS.PNB", "ORDERS.PNL"};
+      if (failed == 0 || walk.with_backup) {
+        EXPECT_EQ(listing(), both);
+      } else {
+        EXPECT_EQ(listing(), std::vector<std::string>{"ORDERS.PNL"});
+      }
+      if (failed == 0) {
+        for (int k = 0; k < FILE_CALL_KINDS; ++k)
+          calls_of_clean_run[k] = file_calls(1u << k) - before[k];
+        break;
+      }
+      EXPECT_EQ(failed, 1);
+      EXPECT_EQ(read_file_bytes("ORDERS.PNL"), original);
+      if (walk.with_backup) {
+        EXPECT_EQ(read_file_bytes("ORDERS.PNB"), previous);
+      }
+    }
+    EXPECT_EQ(read_file_bytes("ORDERS.PNB"), original);
+    EXPECT_NE(read_file_bytes("ORDERS.PNL"), original);
+    // The walk went through every kind of call a rewrite makes (without a previous backup
+    // nothing is unlinked).
+    for (int k = 0; k < FILE_CALL_KINDS; ++k) {
+      if (walk.with_backup || k != static_cast<int>(FileCall::UNLINK)) {
+        EXPECT_GT(calls_of_clean_run[k], 0) << "kind " << k;
+      }
+    }
+    EXPECT_GT(n, 10);
+  }
+}
+
+// Names: as written first, then upper-cased, then without regard to case; what was loaded
+// is what is rewritten, whatever else is in the directory.
+TEST(RewriteSafety, TheFileReadIsTheFileWritten) {
+  testing::WorkInTestDirectory work;
+  build("ORDERS.PNL", CONVERTIBLE);
+  build("orders.pnl", "title other\n" + std::string(CONVERTIBLE + 8));
+  fs::create_directory("proj");
+  fs::create_directory("PROJ");
+  build("proj/ORDERS.PNL", CONVERTIBLE);
+  build("PROJ/ORDERS.PNL", "title PROJ\n" + std::string(CONVERTIBLE + 8));
+  build("ORDERS.V2.PNL", CONVERTIBLE);
+  const Bytes upper = read_file_bytes("ORDERS.PNL");
+  const Bytes lower = read_file_bytes("orders.pnl");
+  const Bytes other_proj = read_file_bytes("PROJ/ORDERS.PNL");
+
+  EXPECT_EQ(run_tool(pictfix_work, {"orders.pnl"}), 0);
+  EXPECT_EQ(read_file_bytes("orders.pnb"), lower);
+  EXPECT_EQ(read_file_bytes("ORDERS.PNL"), upper);
+  EXPECT_FALSE(fs::exists("ORDERS.PNB"));
+
+  EXPECT_EQ(run_tool(hiremap_work, {"ORDERS.PNL"}), 0);
+  EXPECT_EQ(read_file_bytes("ORDERS.PNB"), upper);
+  EXPECT_EQ(read_file_bytes("orders.pnb"), lower);
+
+  EXPECT_EQ(run_tool(pictfix_work, {"proj/ORDERS.PNL"}), 0);
+  EXPECT_TRUE(fs::exists("proj/ORDERS.PNB"));
+  EXPECT_EQ(read_file_bytes("PROJ/ORDERS.PNL"), other_proj);
+  EXPECT_EQ(listing("PROJ"), std::vector<std::string>{"ORDERS.PNL"});
+
+  EXPECT_EQ(run_tool(pictfix_work, {"ORDERS.V2.PNL"}), 0);
+  EXPECT_EQ(read_file_bytes("ORDERS.V2.PNB"), upper);  // built alike
+  EXPECT_EQ(read_file_bytes("ORDERS.PNB"), upper);     // untouched by the V2 rewrite
+
+  // Upper-cased when the name as written does not exist; "orders" is the loader's name.
+  fs::remove("orders.pnl");
+  fs::remove("orders.pnb");
+  EXPECT_EQ(run_tool(pictfix_work, {"orders"}), 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"ORDERS.PNB", "ORDERS.PNL", "ORDERS.V2.PNB",
+                                                 "ORDERS.V2.PNL", "PROJ", "proj"}));
+}
+
+TEST(RewriteSafety, ModeOwnerAndAttributesAreKept) {
+  testing::WorkInTestDirectory work;
+  build("SECRET.PNL", CONVERTIBLE);
+  ASSERT_EQ(chmod("SECRET.PNL", 0600), 0);
+  const bool xattrs = setxattr("SECRET.PNL", "user.origin", "dos", 3, 0) == 0;
+  // An ACL entry for another user, in the kernel's xattr form: header, then entries of
+  // tag, permissions and id (user obj rw, user 1234 r, group obj none, mask r, other none).
+  const unsigned char acl[] = {2,    0,    0,    0,    1,    0,    6,    0,    0xFF, 0xFF, 0xFF,
+                               0xFF, 2,    0,    4,    0,    0xD2, 4,    0,    0,    4,    0,
+                               0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0,    4,    0,    0xFF,
+                               0xFF, 0xFF, 0xFF, 0x20, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
+  const bool acls = setxattr("SECRET.PNL", "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  struct stat before;
+  ASSERT_EQ(stat("SECRET.PNL", &before), 0);
+
+  EXPECT_EQ(run_tool(pictfix_work, {"SECRET.PNL"}), 0);
+  struct stat after;
+  ASSERT_EQ(stat("SECRET.PNL", &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  char value[64];
+  if (xattrs) {
+    ASSERT_EQ(getxattr("SECRET.PNL", "user.origin", value, sizeof value), 3);
+    EXPECT_EQ(std::string(value, 3), "dos");
+  }
+  if (acls) {
+    ASSERT_EQ(getxattr("SECRET.PNL", "system.posix_acl_access", value, sizeof value),
+              static_cast<ssize_t>(sizeof acl));
+    EXPECT_EQ(std::memcmp(value, acl, sizeof acl), 0);
+  }
+  if (!xattrs || !acls) GTEST_SKIP() << "the file system keeps no extended attributes or ACLs";
+}
+
+// A symbolic link stays a link: the file it leads to is rewritten, its backup beside it.
+TEST(RewriteSafety, ALinkedPanelIsRewrittenAtItsTarget) {
+  testing::WorkInTestDirectory work;
+  fs::create_directory("store");
+  build("store/real.pnl", CONVERTIBLE);
+  const Bytes original = read_file_bytes("store/real.pnl");
+  fs::create_symlink("store/real.pnl", "LINK.PNL");
+  EXPECT_EQ(run_tool(hiremap_work, {"LINK.PNL"}), 0);
+  EXPECT_TRUE(fs::is_symlink("LINK.PNL"));
+  EXPECT_EQ(fs::read_symlink("LINK.PNL"), "store/real.pnl");
+  EXPECT_EQ(read_file_bytes("store/real.pnb"), original);
+  EXPECT_NE(read_file_bytes("store/real.pnl"), original);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"LINK.PNL", "store"}));
+}
+
+// A FIFO, a device or a directory is "cannot load" at once, never a wait.
+TEST(RewriteSafety, OnlyRegularFilesAreOpened) {
+  testing::WorkInTestDirectory work;
+  ASSERT_EQ(mkfifo("PIPE.PNL", 0600), 0);
+  fs::create_directory("DIR.PNL");
+  fs::create_symlink("/dev/zero", "DEV.PNL");
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);  // a hang fails the test instead of holding it
+    const bool refused = run_tool(pictfix_work, {"PIPE.PNL", "DIR.PNL", "DEV.PNL"}) == 3 &&
+                         file_open("PIPE.PNL", FileAccess::READ) == NO_FILE &&
+                         file_open("/dev/zero", FileAccess::READ) == NO_FILE;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Two runs at once act as one after the other: the second finds the first's result, and
+// the original stays the backup.
+TEST(RewriteSafety, ConcurrentRunsActOneAfterTheOther) {
+  testing::WorkInTestDirectory work;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("P" + std::to_string(i) + ".PNL");
+    build(names.back(), CONVERTIBLE);
+  }
+  const Bytes original = read_file_bytes(names[0]);
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    if (child == 0) _exit(run_tool(hiremap_work, names) == 0 ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (const std::string& name : names) {
+    std::string backup = name;
+    backup.back() = 'B';
+    EXPECT_EQ(read_file_bytes(backup), original) << name;
+  }
+  EXPECT_EQ(listing().size(), 2 * names.size());
+}
+
+// A temporary file whose writer is gone is removed by the next run; one whose writer is
+// still at work (its process alive) is left alone.
+TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
+  testing::WorkInTestDirectory work;
+  build("A.PNL", CONVERTIBLE);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = std::string(TEMPORARY_PREFIX) + std::to_string(gone) + ".1";
+  const std::string alive = std::string(TEMPORARY_PREFIX) + std::to_string(getppid()) + ".1";
+  ASSERT_TRUE(testing::write_file_bytes(stale, Bytes(5, 's')));
+  ASSERT_TRUE(testing::write_file_bytes(alive, Bytes(5, 'a')));
+  // A new process: each looks at a directory once.
+  const pid_t child = fork();
+  if (child == 0) _exit(run_tool(pictfix_work, {"A.PNL"}));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
+
+  // Also a run that finds nothing to rewrite there (A.PNL has no mask left).
+  ASSERT_TRUE(testing::write_file_bytes(stale, Bytes(5, 's')));
+  const pid_t again = fork();
+  if (again == 0) _exit(run_tool(pictfix_work, {"A.PNL"}));
+  ASSERT_EQ(waitpid(again, &status, 0), again);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
+}
+
+}  // namespace
+}  // namespace vantrel
