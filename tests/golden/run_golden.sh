@@ -11,7 +11,6 @@
 #   setup              optional shell script run in the work dir before the tool
 #   check              optional shell script run in the work dir after the tool (exit 0 = pass)
 #   expected.stdout, expected.stderr, expected.status   (missing stream files mean empty)
-#   pending            optional: the case is disabled (it waits for a change elsewhere)
 #   any other file     copied into the work dir
 # With UPDATE_GOLDEN=1 the expected files are written from what the tool printed.
 set -u
