@@ -19,18 +19,12 @@ namespace {
 constexpr std::size_t READ_BUFFER_SIZE = 1 << 16;
 constexpr std::size_t NAME_FIELD = 16;
 
-// Opens a text file by the system's name rules; -1 when it cannot be opened as a file.
+// Opens a text file by the system's name rules; -1 when it cannot be opened as a regular
+// file (a FIFO or a device is refused at once, never waited on).
 int open_text_file(const char* name) {
-  char path[4096];
-  if (file_resolve_name(name, path, sizeof path) != 0) return -1;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  char path[PATH_MAX];
+  int fd = file_open_descriptor(name, path, sizeof path);
+  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
 }
 
