@@ -15,6 +15,7 @@
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
 #include "tools/formprint/form_print.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ std::string fuzz_file() {
   static std::string name = [] {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    return dir + "/FUZZ.PNL";
+    return vantrel::fuzzing::fuzz_directory() + "/FUZZ.PNL";
   }();
   return name;
 }

@@ -13,17 +13,13 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/hisurvey/highlight_survey.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-std::string fuzz_file() {
-  static std::string name = [] {
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    return dir + "/FUZZ.PNL";
-  }();
-  return name;
-}
+using vantrel::fuzzing::fuzz_directory;
+
+std::string fuzz_file() { return fuzz_directory() + "/FUZZ.PNL"; }
 
 }  // namespace
 

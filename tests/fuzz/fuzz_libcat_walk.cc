@@ -10,16 +10,11 @@
 
 #include "platform/files.h"
 #include "tools/libcat/index_builder.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-std::string fuzz_directory() {
-  static std::string name = [] {
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return name;
-}
+using vantrel::fuzzing::fuzz_directory;
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
   std::vector<std::uint8_t> bytes;

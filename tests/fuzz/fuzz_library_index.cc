@@ -15,16 +15,11 @@
 #include "panelfile/record_io.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-std::string fuzz_directory() {
-  static std::string name = [] {
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return name;
-}
+using vantrel::fuzzing::fuzz_directory;
 
 bool write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
   FILE* out = std::fopen(path.c_str(), "wb");

@@ -11,17 +11,13 @@
 #include "panelfile/panel_loader.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-std::string fuzz_file() {
-  static std::string name = [] {
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    return dir + "/FUZZ.PNL";
-  }();
-  return name;
-}
+using vantrel::fuzzing::fuzz_directory;
+
+std::string fuzz_file() { return fuzz_directory() + "/FUZZ.PNL"; }
 
 }  // namespace
 

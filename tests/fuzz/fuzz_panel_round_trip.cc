@@ -17,23 +17,14 @@
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
+using vantrel::fuzzing::fuzz_directory;
+using vantrel::fuzzing::read_all;
+
 using namespace vantrel;
-
-const std::string& fuzz_directory() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/vantrel-round-trip-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every member of each field, with its sequence number, data and XA items, as one text.
 std::vector<std::string> describe(const Panel& p, const std::uint16_t* sequence) {

@@ -14,18 +14,13 @@
 #include "panelfile/panel_text_writer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-using namespace vantrel;
+using vantrel::fuzzing::fuzz_directory;
 
-const std::string& fuzz_directory() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/vantrel-panel-text-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
-}
+using namespace vantrel;
 
 }  // namespace
 

@@ -16,18 +16,13 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/pictfix/mask_conversion.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
-using namespace vantrel;
+using vantrel::fuzzing::fuzz_directory;
 
-const std::string& fuzz_directory() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/vantrel-pictfix-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
-}
+using namespace vantrel;
 
 bool load(Panel& panel, std::uint16_t** sequence, const std::string& name) {
   panel.field_count = PANEL_MAX_FIELDS;

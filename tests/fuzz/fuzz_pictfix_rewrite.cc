@@ -20,23 +20,14 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/pictfix/mask_conversion.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
+using vantrel::fuzzing::fuzz_directory;
+using vantrel::fuzzing::read_all;
+
 using namespace vantrel;
-
-const std::string& fuzz_directory() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/vantrel-pictfix-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int directory_entries() {
   int count = 0;

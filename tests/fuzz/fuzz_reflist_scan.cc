@@ -13,19 +13,15 @@
 
 #include "platform/files.h"
 #include "tools/reflist/reference_scanner.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
+using vantrel::fuzzing::fuzz_directory;
+
 using References = std::vector<std::pair<std::string, long>>;
 
-std::string fuzz_file() {
-  static std::string name = [] {
-    char pattern[] = "/tmp/vantrel-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    return dir + "/TEXT.TXT";
-  }();
-  return name;
-}
+std::string fuzz_file() { return fuzz_directory() + "/TEXT.TXT"; }
 
 // What a line-by-line reading finds: the first marker of each comment line (piece).
 References read_by_lines(const std::string& name, bool secondary, long& line) {
