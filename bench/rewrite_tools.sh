@@ -18,33 +18,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/pristine" "$work/run"
 "$build/bench/generate_panels" "$work/pristine" "$count"
 
-# Give every panel an old-style entry mask on its first field with stored data, so that
-# pictfix has something to convert in each file.
-python3 - "$work/pristine" <<'PY'
-import os, sys
-d = sys.argv[1]
-for name in os.listdir(d):
-    path = os.path.join(d, name)
-    b = bytearray(open(path, 'rb').read())
-    count = b[2] | b[3] << 8
-    r = 64
-    for _ in range(count):
-        flags = b[r + 6] | b[r + 7] << 8
-        size = b[r + 12] * b[r + 13]
-        if flags & 0x8000:
-            flags |= 0x1000
-            b[r + 6], b[r + 7] = flags & 0xFF, flags >> 8
-            b[r + 8], b[r + 9] = 0xE0, 0x00
-            break
-        r += 32
-        if flags & 0x0200:
-            while True:
-                tag, c = b[r], b[r + 1]
-                r += 32 * (1 + c)
-                if tag == 0xFE:
-                    break
-    open(path, 'wb').write(b)
-PY
+# Every panel gets an old-style entry mask, so that pictfix converts each one.
+python3 "$top/bench/add_masks.py" "$work/pristine"
 
 # Every pair the generator uses (types 0 to 7 with modifier 8) gets a new type.
 control=$work/control

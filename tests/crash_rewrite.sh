@@ -19,30 +19,15 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/old"
 "$build/bench/generate_panels" "$work/old" "$count" >/dev/null
 
-# Mixed-case names, an entry mask in every panel (so that pictfix converts each one) and a
+# An entry mask in every panel (so that pictfix converts each one), mixed-case names and a
 # previous backup for every other panel.
+python3 "$top/bench/add_masks.py" "$work/old"
 python3 - "$work/old" <<'PY'
 import os, sys
 d = sys.argv[1]
 for i, name in enumerate(sorted(os.listdir(d))):
     path = os.path.join(d, name)
-    b = bytearray(open(path, 'rb').read())
-    count = b[2] | b[3] << 8
-    r = 64
-    for _ in range(count):
-        flags = b[r + 6] | b[r + 7] << 8
-        if flags & 0x8000:
-            flags |= 0x1000
-            b[r + 6], b[r + 7] = flags & 0xFF, flags >> 8
-            b[r + 8], b[r + 9] = 0xE0, 0x00
-            break
-        r += 32
-        if flags & 0x0200:
-            while True:
-                tag, c = b[r], b[r + 1]
-                r += 32 * (1 + c)
-                if tag == 0xFE:
-                    break
+    b = open(path, 'rb').read()
     os.remove(path)
     new = name.upper() if i % 2 else name
     open(os.path.join(d, new), 'wb').write(b)
