@@ -35,7 +35,9 @@ bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
 
 void release_xa(XaDetails* xa) {
   if (xa == nullptr) return;
-  for (char* item : xa->items) mem_free(item);
+  for (char* item : xa->items) {
+    if (item != nullptr) mem_free(item);  // most fields have one or two of the items
+  }
   mem_free(xa);
 }
 
@@ -56,7 +58,8 @@ void release_panel(Panel& panel, int count, std::uint16_t** sequence) {
 }
 
 // Reads one item group whose head record is in `head`: its continuation records follow.
-int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
+int read_xa_group(RecordBlockReader& records, const std::uint8_t* head, XaDetails& xa,
+                  int& records_read) {
   XaHeadRecord group;
   decode_xa_head(head, group);
   if (group.tag != xa::TAG_MORE && group.tag != xa::TAG_LAST) return LOAD_MALFORMED;
@@ -69,7 +72,7 @@ int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
   xa.items[group.item] = text;
   std::memcpy(text, group.text, xa::HEAD_TEXT_SIZE);
   for (unsigned j = 0; j < group.continuations; ++j) {
-    if (record_read(reinterpret_cast<std::uint8_t*>(text) + xa::HEAD_TEXT_SIZE + RECORD_SIZE * j))
+    if (records.read(reinterpret_cast<std::uint8_t*>(text) + xa::HEAD_TEXT_SIZE + RECORD_SIZE * j))
       return LOAD_READ_FAILED;
     ++records_read;
   }
@@ -77,11 +80,12 @@ int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
   return group.tag == xa::TAG_LAST ? -1 : LOAD_OK;  // -1: that was the last group
 }
 
-int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& records_read) {
+int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint16_t* sequence,
+                int n, int& records_read) {
   std::uint8_t record[RECORD_SIZE];
   unsigned position = 0;
   for (int i = 1; i <= n; ++i) {
-    if (record_read(record)) return LOAD_READ_FAILED;
+    if (records.read(record)) return LOAD_READ_FAILED;
     ++records_read;
     PanelField& f = *panel.fields[i];
     FieldRecord in;
@@ -115,7 +119,7 @@ int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& 
     f.data = panel.text + position;
     if (f.flags & TEXT_STORED) {
       for (unsigned j = 0; 32 * j < size; ++j) {
-        if (record_read(record)) return LOAD_READ_FAILED;
+        if (records.read(record)) return LOAD_READ_FAILED;
         ++records_read;
         unsigned take = size - 32 * j < 32 ? size - 32 * j : 32;
         std::memcpy(f.data + 32 * j, record, take);
@@ -131,9 +135,9 @@ int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& 
       f.xa = mem_alloc_array<XaDetails>(1);
       if (f.xa == nullptr) return LOAD_NO_MEMORY;
       for (;;) {
-        if (record_read(record)) return LOAD_READ_FAILED;
+        if (records.read(record)) return LOAD_READ_FAILED;
         ++records_read;
-        int result = read_xa_group(record, *f.xa, records_read);
+        int result = read_xa_group(records, record, *f.xa, records_read);
         if (result < 0) break;
         if (result != LOAD_OK) return result;
       }
@@ -157,8 +161,10 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     return LOAD_LIBRARY_FAILED;
   }
 
+  // A panel file is read from its start to its end: its records are read in blocks.
+  RecordBlockReader records(!library);
   std::uint8_t record[RECORD_SIZE];
-  if (record_read(record)) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
+  if (records.read(record)) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
   ++records_read;
   HeaderRecord head;
   decode_header(record, head);
@@ -176,7 +182,7 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
   panel.text_size = static_cast<std::uint16_t>(head.total_data_size + head.field_count);
   panel.entry_data_size = head.entry_data_size;
 
-  if (record_read(record)) return LOAD_READ_FAILED;
+  if (records.read(record)) return LOAD_READ_FAILED;
   ++records_read;
   TitleRecord title;
   decode_title(record, title);
@@ -208,7 +214,7 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     if (numbers == nullptr) return LOAD_NO_MEMORY;
     *sequence = numbers;
   }
-  return load_fields(panel, options, numbers, n, records_read);
+  return load_fields(records, panel, options, numbers, n, records_read);
 }
 
 }  // namespace
