@@ -118,11 +118,13 @@ int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint
     if (position + size > panel.text_size) return LOAD_MALFORMED;
     f.data = panel.text + position;
     if (f.flags & TEXT_STORED) {
+      // Whole records go straight to the data; only a last, partly used one is copied.
       for (unsigned j = 0; 32 * j < size; ++j) {
-        if (records.read(record)) return LOAD_READ_FAILED;
-        ++records_read;
         unsigned take = size - 32 * j < 32 ? size - 32 * j : 32;
-        std::memcpy(f.data + 32 * j, record, take);
+        auto* into = reinterpret_cast<std::uint8_t*>(f.data + 32 * j);
+        if (records.read(take == 32 ? into : record)) return LOAD_READ_FAILED;
+        ++records_read;
+        if (take < 32) std::memcpy(into, record, take);
       }
     } else {
       std::memset(f.data, f.fill, size);
