@@ -33,6 +33,13 @@ bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
   return true;
 }
 
+// Copies a path into a name buffer of the panel: the text and its NUL, not the whole buffer.
+void copy_name(char (&to)[PANEL_FILE_NAME_SIZE], const char* from) {
+  const std::size_t length = strnlen(from, PANEL_FILE_NAME_SIZE - 1);
+  std::memcpy(to, from, length);
+  to[length] = '\0';
+}
+
 void release_xa(XaDetails* xa) {
   if (xa == nullptr) return;
   for (char* item : xa->items) {
@@ -82,10 +89,11 @@ int read_xa_group(RecordBlockReader& records, const std::uint8_t* head, XaDetail
 
 int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint16_t* sequence,
                 int n, int& records_read) {
-  std::uint8_t record[RECORD_SIZE];
+  std::uint8_t partial[RECORD_SIZE];  // a last data record, of which part is used
   unsigned position = 0;
   for (int i = 1; i <= n; ++i) {
-    if (records.read(record)) return LOAD_READ_FAILED;
+    const std::uint8_t* record = records.next();
+    if (record == nullptr) return LOAD_READ_FAILED;
     ++records_read;
     PanelField& f = *panel.fields[i];
     FieldRecord in;
@@ -122,9 +130,9 @@ int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint
       for (unsigned j = 0; 32 * j < size; ++j) {
         unsigned take = size - 32 * j < 32 ? size - 32 * j : 32;
         auto* into = reinterpret_cast<std::uint8_t*>(f.data + 32 * j);
-        if (records.read(take == 32 ? into : record)) return LOAD_READ_FAILED;
+        if (records.read(take == 32 ? into : partial)) return LOAD_READ_FAILED;
         ++records_read;
-        if (take < 32) std::memcpy(into, record, take);
+        if (take < 32) std::memcpy(into, partial, take);
       }
     } else {
       std::memset(f.data, f.fill, size);
@@ -137,9 +145,10 @@ int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint
       f.xa = mem_alloc_array<XaDetails>(1);
       if (f.xa == nullptr) return LOAD_NO_MEMORY;
       for (;;) {
-        if (records.read(record)) return LOAD_READ_FAILED;
+        const std::uint8_t* head = records.next();
+        if (head == nullptr) return LOAD_READ_FAILED;
         ++records_read;
-        int result = read_xa_group(records, record, *f.xa, records_read);
+        int result = read_xa_group(records, head, *f.xa, records_read);
         if (result < 0) break;
         if (result != LOAD_OK) return result;
       }
@@ -157,16 +166,16 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     const int failed =
         (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(name) : panel_file_open_read(name);
     if (failed) return LOAD_CANNOT_OPEN;
-    std::memcpy(panel.found_name, state.name, sizeof panel.found_name);
-    std::memcpy(panel.loaded_name, panel.file_name, sizeof panel.loaded_name);
+    copy_name(panel.found_name, state.name);
+    copy_name(panel.loaded_name, panel.file_name);
   } else if (record_seek(state.record_number)) {
     return LOAD_LIBRARY_FAILED;
   }
 
   // A panel file is read from its start to its end: its records are read in blocks.
   RecordBlockReader records(!library);
-  std::uint8_t record[RECORD_SIZE];
-  if (records.read(record)) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
+  const std::uint8_t* record = records.next();
+  if (record == nullptr) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
   ++records_read;
   HeaderRecord head;
   decode_header(record, head);
@@ -184,7 +193,8 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
   panel.text_size = static_cast<std::uint16_t>(head.total_data_size + head.field_count);
   panel.entry_data_size = head.entry_data_size;
 
-  if (records.read(record)) return LOAD_READ_FAILED;
+  record = records.next();
+  if (record == nullptr) return LOAD_READ_FAILED;
   ++records_read;
   TitleRecord title;
   decode_title(record, title);

@@ -98,18 +98,27 @@ class RecordBlockReader {
  public:
   explicit RecordBlockReader(bool whole_file) : blocks_(whole_file) {}
 
-  // 0, or 2 when fewer than 32 bytes could be read.
-  int read(std::uint8_t* record) {
+  // The next record, in place (valid until the next call), or null when fewer than 32
+  // bytes could be read.
+  const std::uint8_t* next() {
     if (blocks_ && length_ - position_ >= RECORD_SIZE) {
-      std::memcpy(record, block_ + position_, RECORD_SIZE);
+      const std::uint8_t* record = block_ + position_;
       position_ += RECORD_SIZE;
-      return 0;
+      return record;
     }
-    return read_more(record);
+    return next_more();
+  }
+
+  // Copies the next record: 0, or 2 when fewer than 32 bytes could be read.
+  int read(std::uint8_t* record) {
+    const std::uint8_t* in = next();
+    if (in == nullptr) return 2;
+    std::memcpy(record, in, RECORD_SIZE);
+    return 0;
   }
 
  private:
-  int read_more(std::uint8_t* record);
+  const std::uint8_t* next_more();
 
   static constexpr std::size_t BLOCK_SIZE = 256 * RECORD_SIZE;
   bool blocks_;

@@ -46,10 +46,11 @@ int scan_pairs(PairTable& table, const Panel& panel) {
     // always, so that a lack of memory for it is still reported.
     const char* source = f.xa->items[XA_BD_ATTRIBUTE];
     TextSpan parts[BD_PARTS_READ];
-    TextSplit split{};
+    TextSplit split;  // set up for long texts only: clearing its part table costs more
     const bool allocated = std::strlen(source) >= LONG_BORDER_TEXT;
     int count;
     if (allocated) {
+      split = TextSplit{};
       split.source = source;
       if (text_split(split) < 0) return -1;
       count = split.count < BD_PARTS_READ ? split.count : BD_PARTS_READ;
