@@ -75,7 +75,7 @@ int read_xa_group(RecordBlockReader& records, const std::uint8_t* head, XaDetail
   auto* text = static_cast<char*>(mem_alloc(block_size));
   if (text == nullptr) return LOAD_NO_MEMORY;
   // An item met twice keeps its last text; the earlier one is released, not leaked.
-  mem_free(xa.items[group.item]);
+  if (xa.items[group.item] != nullptr) mem_free(xa.items[group.item]);
   xa.items[group.item] = text;
   std::memcpy(text, group.text, xa::HEAD_TEXT_SIZE);
   for (unsigned j = 0; j < group.continuations; ++j) {
@@ -98,7 +98,7 @@ int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint
     PanelField& f = *panel.fields[i];
     FieldRecord in;
     decode_field(record, in);
-    std::memset(&f, 0, sizeof f);
+    // The record came zero-filled from the allocator: only the loaded members are set.
     f.column = in.column;
     f.row = in.row;
     f.width = in.width;

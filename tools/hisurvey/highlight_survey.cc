@@ -47,7 +47,7 @@ int scan_pairs(PairTable& table, const Panel& panel) {
     const char* source = f.xa->items[XA_BD_ATTRIBUTE];
     TextSpan parts[BD_PARTS_READ];
     TextSplit split;  // set up for long texts only: clearing its part table costs more
-    const bool allocated = std::strlen(source) >= LONG_BORDER_TEXT;
+    const bool allocated = strnlen(source, LONG_BORDER_TEXT) == LONG_BORDER_TEXT;
     int count;
     if (allocated) {
       split = TextSplit{};
