@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       out.insert(out.end(), r, r + RECORD_SIZE);
       for (unsigned j = 0; j < size; j += RECORD_SIZE) {
         std::memset(r, 0, RECORD_SIZE);
-        for (unsigned k = 0; k < RECORD_SIZE && j + k < size; ++k) r[k] = 'a' + (j + k) % 26;
+        for (unsigned k = 0; k < RECORD_SIZE && j + k < size; ++k)
+          r[k] = static_cast<std::uint8_t>('a' + (j + k) % 26);
         out.insert(out.end(), r, r + RECORD_SIZE);
       }
       const std::string items[2] = {"Help text for this field, long enough to continue.",

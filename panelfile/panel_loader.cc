@@ -33,9 +33,18 @@ bool panel_file_name(const Panel& panel, char* name, std::size_t size) {
   return true;
 }
 
+// Copies a path into a name buffer of the panel: the text and its NUL, not the whole buffer.
+void copy_name(char (&to)[PANEL_FILE_NAME_SIZE], const char* from) {
+  const std::size_t length = strnlen(from, PANEL_FILE_NAME_SIZE - 1);
+  std::memcpy(to, from, length);
+  to[length] = '\0';
+}
+
 void release_xa(XaDetails* xa) {
   if (xa == nullptr) return;
-  for (char* item : xa->items) mem_free(item);
+  for (char* item : xa->items) {
+    if (item != nullptr) mem_free(item);  // most fields have one or two of the items
+  }
   mem_free(xa);
 }
 
@@ -56,7 +65,8 @@ void release_panel(Panel& panel, int count, std::uint16_t** sequence) {
 }
 
 // Reads one item group whose head record is in `head`: its continuation records follow.
-int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
+int read_xa_group(RecordBlockReader& records, const std::uint8_t* head, XaDetails& xa,
+                  int& records_read) {
   XaHeadRecord group;
   decode_xa_head(head, group);
   if (group.tag != xa::TAG_MORE && group.tag != xa::TAG_LAST) return LOAD_MALFORMED;
@@ -65,11 +75,11 @@ int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
   auto* text = static_cast<char*>(mem_alloc(block_size));
   if (text == nullptr) return LOAD_NO_MEMORY;
   // An item met twice keeps its last text; the earlier one is released, not leaked.
-  mem_free(xa.items[group.item]);
+  if (xa.items[group.item] != nullptr) mem_free(xa.items[group.item]);
   xa.items[group.item] = text;
   std::memcpy(text, group.text, xa::HEAD_TEXT_SIZE);
   for (unsigned j = 0; j < group.continuations; ++j) {
-    if (record_read(reinterpret_cast<std::uint8_t*>(text) + xa::HEAD_TEXT_SIZE + RECORD_SIZE * j))
+    if (records.read(reinterpret_cast<std::uint8_t*>(text) + xa::HEAD_TEXT_SIZE + RECORD_SIZE * j))
       return LOAD_READ_FAILED;
     ++records_read;
   }
@@ -77,16 +87,18 @@ int read_xa_group(const std::uint8_t* head, XaDetails& xa, int& records_read) {
   return group.tag == xa::TAG_LAST ? -1 : LOAD_OK;  // -1: that was the last group
 }
 
-int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& records_read) {
-  std::uint8_t record[RECORD_SIZE];
+int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint16_t* sequence,
+                int n, int& records_read) {
+  std::uint8_t partial[RECORD_SIZE];  // a last data record, of which part is used
   unsigned position = 0;
   for (int i = 1; i <= n; ++i) {
-    if (record_read(record)) return LOAD_READ_FAILED;
+    const std::uint8_t* record = records.next();
+    if (record == nullptr) return LOAD_READ_FAILED;
     ++records_read;
     PanelField& f = *panel.fields[i];
     FieldRecord in;
     decode_field(record, in);
-    std::memset(&f, 0, sizeof f);
+    // The record came zero-filled from the allocator: only the loaded members are set.
     f.column = in.column;
     f.row = in.row;
     f.width = in.width;
@@ -114,11 +126,13 @@ int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& 
     if (position + size > panel.text_size) return LOAD_MALFORMED;
     f.data = panel.text + position;
     if (f.flags & TEXT_STORED) {
+      // Whole records go straight to the data; only a last, partly used one is copied.
       for (unsigned j = 0; 32 * j < size; ++j) {
-        if (record_read(record)) return LOAD_READ_FAILED;
-        ++records_read;
         unsigned take = size - 32 * j < 32 ? size - 32 * j : 32;
-        std::memcpy(f.data + 32 * j, record, take);
+        auto* into = reinterpret_cast<std::uint8_t*>(f.data + 32 * j);
+        if (records.read(take == 32 ? into : partial)) return LOAD_READ_FAILED;
+        ++records_read;
+        if (take < 32) std::memcpy(into, partial, take);
       }
     } else {
       std::memset(f.data, f.fill, size);
@@ -131,9 +145,10 @@ int load_fields(Panel& panel, int options, std::uint16_t* sequence, int n, int& 
       f.xa = mem_alloc_array<XaDetails>(1);
       if (f.xa == nullptr) return LOAD_NO_MEMORY;
       for (;;) {
-        if (record_read(record)) return LOAD_READ_FAILED;
+        const std::uint8_t* head = records.next();
+        if (head == nullptr) return LOAD_READ_FAILED;
         ++records_read;
-        int result = read_xa_group(record, *f.xa, records_read);
+        int result = read_xa_group(records, head, *f.xa, records_read);
         if (result < 0) break;
         if (result != LOAD_OK) return result;
       }
@@ -151,14 +166,16 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     const int failed =
         (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(name) : panel_file_open_read(name);
     if (failed) return LOAD_CANNOT_OPEN;
-    std::memcpy(panel.found_name, state.name, sizeof panel.found_name);
-    std::memcpy(panel.loaded_name, panel.file_name, sizeof panel.loaded_name);
+    copy_name(panel.found_name, state.name);
+    copy_name(panel.loaded_name, panel.file_name);
   } else if (record_seek(state.record_number)) {
     return LOAD_LIBRARY_FAILED;
   }
 
-  std::uint8_t record[RECORD_SIZE];
-  if (record_read(record)) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
+  // A panel file is read from its start to its end: its records are read in blocks.
+  RecordBlockReader records(!library);
+  const std::uint8_t* record = records.next();
+  if (record == nullptr) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
   ++records_read;
   HeaderRecord head;
   decode_header(record, head);
@@ -176,7 +193,8 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
   panel.text_size = static_cast<std::uint16_t>(head.total_data_size + head.field_count);
   panel.entry_data_size = head.entry_data_size;
 
-  if (record_read(record)) return LOAD_READ_FAILED;
+  record = records.next();
+  if (record == nullptr) return LOAD_READ_FAILED;
   ++records_read;
   TitleRecord title;
   decode_title(record, title);
@@ -208,7 +226,7 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     if (numbers == nullptr) return LOAD_NO_MEMORY;
     *sequence = numbers;
   }
-  return load_fields(panel, options, numbers, n, records_read);
+  return load_fields(records, panel, options, numbers, n, records_read);
 }
 
 }  // namespace

@@ -234,6 +234,20 @@ int record_read(std::uint8_t* record) {
   return file_read(state.current, record, RECORD_SIZE) == static_cast<long>(RECORD_SIZE) ? 0 : 2;
 }
 
+const std::uint8_t* RecordBlockReader::next_more() {
+  if (!blocks_) return record_read(block_) == 0 ? block_ : nullptr;
+  // The few bytes left of the block (less than a record) go before the next bytes read.
+  const std::size_t left = length_ - position_;
+  std::memmove(block_, block_ + position_, left);
+  length_ = left;
+  position_ = 0;
+  const long got = file_read(panel_file_state().current, block_ + left, BLOCK_SIZE - left);
+  if (got > 0) length_ += static_cast<std::size_t>(got);
+  if (length_ < RECORD_SIZE) return nullptr;
+  position_ = RECORD_SIZE;
+  return block_;
+}
+
 int record_write(const std::uint8_t* record) {
   PanelFileState& state = panel_file_state();
   if (!state.output_open) return 0;

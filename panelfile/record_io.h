@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
+#include "panelfile/record_format.h"
 #include "platform/files.h"
 
 namespace vantrel {
@@ -87,6 +89,43 @@ void panel_file_batch_reset();
 
 // 0, or 2 when fewer than 32 bytes could be read.
 int record_read(std::uint8_t* record);
+
+// Reads the records of the current file as record_read does, many at a time when the file
+// is read from its start to its end (a panel file's load): one file read fills a block of
+// records, handed out one by one, instead of one read call per record. A multiple file,
+// whose panels are read from positions of their own, is read a record at a time.
+class RecordBlockReader {
+ public:
+  explicit RecordBlockReader(bool whole_file) : blocks_(whole_file) {}
+
+  // The next record, in place (valid until the next call), or null when fewer than 32
+  // bytes could be read.
+  const std::uint8_t* next() {
+    if (blocks_ && length_ - position_ >= RECORD_SIZE) {
+      const std::uint8_t* record = block_ + position_;
+      position_ += RECORD_SIZE;
+      return record;
+    }
+    return next_more();
+  }
+
+  // Copies the next record: 0, or 2 when fewer than 32 bytes could be read.
+  int read(std::uint8_t* record) {
+    const std::uint8_t* in = next();
+    if (in == nullptr) return 2;
+    std::memcpy(record, in, RECORD_SIZE);
+    return 0;
+  }
+
+ private:
+  const std::uint8_t* next_more();
+
+  static constexpr std::size_t BLOCK_SIZE = 256 * RECORD_SIZE;
+  bool blocks_;
+  std::size_t length_ = 0;
+  std::size_t position_ = 0;
+  std::uint8_t block_[BLOCK_SIZE];
+};
 
 // 0, or 2 when fewer than 32 bytes were written; writes nothing and returns 0 while no
 // output has been opened.

@@ -51,12 +51,15 @@ void text_split_release(TextSplit& split) {
   mem_release(split.buffer);
 }
 
-int parse_int_field(const char* part, std::int16_t& value) {
-  while (*part == ' ') ++part;
-  if (*part == '\0') return 1;
+namespace {
+
+// The number at the start of the bytes from part up to end (null: up to the NUL).
+int parse_int(const char* part, const char* end, std::int16_t& value) {
+  while (part != end && *part == ' ') ++part;
+  if (part == end || *part == '\0') return 1;
   bool negative = false;
   std::uint16_t result = 0;
-  for (; *part != '\0' && *part != ' '; ++part) {
+  for (; part != end && *part != '\0' && *part != ' '; ++part) {
     if (*part == '-') {
       negative = true;
     } else if (*part >= '0' && *part <= '9') {
@@ -67,6 +70,33 @@ int parse_int_field(const char* part, std::int16_t& value) {
   }
   value = static_cast<std::int16_t>(negative ? static_cast<std::uint16_t>(-result) : result);
   return 1;
+}
+
+}  // namespace
+
+int parse_int_field(const char* part, std::int16_t& value) {
+  return parse_int(part, nullptr, value);
+}
+
+int parse_int_span(const TextSpan& part, std::int16_t& value) {
+  return parse_int(part.begin, part.end, value);
+}
+
+int text_split_spans(const char* text, TextSpan* spans, int wanted) {
+  if (wanted > TEXT_SPLIT_MAX_PARTS) wanted = TEXT_SPLIT_MAX_PARTS;
+  const char separator = text[0];
+  if (separator == '\0') return 0;
+  int count = 0;
+  const char* cursor = text + 1;
+  // Each part ends at the next separator; a last part without one does not count.
+  while (count < wanted && *cursor != '\0') {
+    const char* begin = cursor;
+    while (*cursor != separator && *cursor != '\0') ++cursor;
+    if (*cursor == '\0') break;
+    spans[count++] = TextSpan{begin, cursor};
+    ++cursor;
+  }
+  return count;
 }
 
 }  // namespace vantrel

@@ -11,7 +11,8 @@ constexpr int TEXT_SPLIT_MAX_PARTS = 32;
 struct TextSplit {
   const char* source;
   char* buffer;
-  std::uint16_t buffer_size;  // 0: text_split allocates source length + 1; release with text_split_release
+  // 0: text_split allocates source length + 1; release with text_split_release
+  std::uint16_t buffer_size;
   std::int16_t count;
   char* parts[TEXT_SPLIT_MAX_PARTS];
 };
@@ -29,5 +30,18 @@ void text_split_release(TextSplit& split);
 // Reads a decimal number (16-bit arithmetic, '-' anywhere negates). Returns 1 with the value
 // stored (an empty or all-blank part leaves it unchanged), or 0 for any other character.
 int parse_int_field(const char* part, std::int16_t& value);
+
+// One part of a separator-led text, in place: the bytes [begin, end).
+struct TextSpan {
+  const char* begin;
+  const char* end;
+};
+
+// Finds the first parts of text as text_split would split them, without copying: stores
+// up to wanted (at most TEXT_SPLIT_MAX_PARTS) spans and returns how many were stored.
+int text_split_spans(const char* text, TextSpan* spans, int wanted);
+
+// parse_int_field on a part given as a span.
+int parse_int_span(const TextSpan& part, std::int16_t& value);
 
 }  // namespace vantrel

@@ -45,7 +45,11 @@ void* allocate(std::size_t size) {
   const std::size_t bytes = size_class * GRANULE;
   if (void* cached = free_lists[size_class]) {
     std::memcpy(&free_lists[size_class], cached, sizeof(void*));
-    std::memset(cached, 0, bytes);
+    // Granule by granule: a fixed-size clear compiles to a few vector stores, where a
+    // memset of a variable size of these few bytes costs more than the clearing itself.
+    auto* bytes_out = static_cast<unsigned char*>(cached);
+    for (std::size_t done = 0; done < bytes; done += GRANULE)
+      std::memset(bytes_out + done, 0, GRANULE);
     return cached;
   }
   auto* block = static_cast<unsigned char*>(std::calloc(1, HEADER + bytes));
@@ -65,8 +69,12 @@ void release(void* user) {
   free_lists[size_class] = user;
 }
 #else
-void* allocate(std::size_t size) { return std::calloc(1, size); }
-void release(void* block) { std::free(block); }
+void* allocate(std::size_t size) {
+  return std::calloc(1, size);
+}
+void release(void* block) {
+  std::free(block);
+}
 #endif
 
 }  // namespace
@@ -90,7 +98,11 @@ void mem_fail_at(long n, bool every_after) {
   fail_after = every_after;
 }
 
-long mem_alloc_calls() { return calls; }
-long mem_live_blocks() { return live; }
+long mem_alloc_calls() {
+  return calls;
+}
+long mem_live_blocks() {
+  return live;
+}
 
 }  // namespace vantrel

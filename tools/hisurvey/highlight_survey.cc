@@ -10,6 +10,15 @@
 #include "tools/common/panel_file_loop.h"
 
 namespace vantrel {
+namespace {
+
+// The BD attribute parts the survey reads: types and modifiers of the field (0, 1) and of
+// its title (4, 5).
+constexpr int BD_PARTS_READ = 6;
+// Texts this long or longer were always split in an allocated copy.
+constexpr std::size_t LONG_BORDER_TEXT = 256;
+
+}  // namespace
 
 int count_pair(PairTable& table, std::int16_t type, std::int16_t modifier) {
   for (int i = 0; i < table.used; ++i) {
@@ -33,28 +42,40 @@ int scan_pairs(PairTable& table, const Panel& panel) {
       return -1;
     if (f.xa == nullptr || f.xa->items[XA_BD_ATTRIBUTE] == nullptr) continue;
 
-    // Border texts are short: split them in a local buffer, allocating only for long ones.
-    char buffer[256];
-    TextSplit split{};
-    split.source = f.xa->items[XA_BD_ATTRIBUTE];
-    const std::size_t length = std::strlen(split.source);
-    const bool allocated = length >= sizeof buffer;
-    if (!allocated) {
-      split.buffer = buffer;
-      split.buffer_size = static_cast<std::uint16_t>(length + 1);
+    // The parts are read in place; a long text is split into a copy of its own first, as
+    // always, so that a lack of memory for it is still reported.
+    const char* source = f.xa->items[XA_BD_ATTRIBUTE];
+    TextSpan parts[BD_PARTS_READ];
+    TextSplit split;  // set up for long texts only: clearing its part table costs more
+    const bool allocated = strnlen(source, LONG_BORDER_TEXT) == LONG_BORDER_TEXT;
+    int count;
+    if (allocated) {
+      split = TextSplit{};
+      split.source = source;
+      if (text_split(split) < 0) return -1;
+      count = split.count < BD_PARTS_READ ? split.count : BD_PARTS_READ;
+      for (int k = 0; k < count; ++k) {
+        parts[k].begin = split.parts[k];
+        parts[k].end = split.parts[k] + std::strlen(split.parts[k]);
+      }
+    } else {
+      count = text_split_spans(source, parts, BD_PARTS_READ);
     }
-    if (text_split(split) < 0) return -1;
+    // A part the text does not have leaves the value as it was.
+    auto read_part = [&](int k, std::int16_t& value) {
+      if (k < count) parse_int_span(parts[k], value);
+    };
     std::int16_t type = f.highlight_type;
     std::int16_t modifier = f.highlight_modifier;
-    parse_int_field(text_split_part(split, 0), type);
-    parse_int_field(text_split_part(split, 1), modifier);
+    read_part(0, type);
+    read_part(1, modifier);
     if (type < 0) type = static_cast<std::int16_t>(-type);
     int result = 0;
     if (modifier != 0) result = count_pair(table, type, modifier);
     std::int16_t title_type = type;
     std::int16_t title_modifier = modifier;
-    parse_int_field(text_split_part(split, 4), title_type);
-    parse_int_field(text_split_part(split, 5), title_modifier);
+    read_part(4, title_type);
+    read_part(5, title_modifier);
     if (result == 0 && title_modifier != 0) result = count_pair(table, title_type, title_modifier);
     if (allocated) text_split_release(split);
     if (result != 0) return -1;
@@ -132,11 +153,13 @@ int hisurvey_main(int argc, char** argv) {
   static Panel panel;
   static PairTable table;
   const int failed = for_each_panel_file(
-      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel, [](Panel& loaded, std::uint16_t*&, std::string& report) {
+      expand_file_arguments(argv, FILE_LIST_CAPACITY), panel,
+      [](Panel& loaded, std::uint16_t*&, std::string& report) {
         const bool scanned = scan_pairs(table, loaded) != -1;
         report += scanned ? "scanned\n" : "no memory to scan BD attribute\n";
         return scanned;
-      });
+      },
+      ONE_BLOCK);  // only read: the field records in one block spare an allocation each
 
   AttributeList list;
   parse_hex_bytes(env_get("PAIATT"), list);
