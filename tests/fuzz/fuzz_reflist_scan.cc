@@ -14,35 +14,15 @@
 #include "platform/files.h"
 #include "tools/reflist/reference_scanner.h"
 #include "fuzz/fuzz_scratch.h"
+#include "support/line_references.h"
 
 namespace {
 
 using vantrel::fuzzing::fuzz_directory;
 
-using References = std::vector<std::pair<std::string, long>>;
+using vantrel::testing::References;
 
 std::string fuzz_file() { return fuzz_directory() + "/TEXT.TXT"; }
-
-// What a line-by-line reading finds: the first marker of each comment line (piece).
-References read_by_lines(const std::string& name, bool secondary, long& line) {
-  References found;
-  vantrel::FileHandle file = vantrel::file_open(name.c_str(), vantrel::FileAccess::READ);
-  if (file == vantrel::NO_FILE) std::abort();
-  char buffer[256];
-  for (line = 1; vantrel::file_gets(buffer, sizeof buffer, file) != nullptr; ++line) {
-    if (buffer[0] != '|' && buffer[0] != ';') continue;
-    char* marker = std::strstr(buffer, ">>>>");
-    if (marker == nullptr && secondary) marker = std::strstr(buffer, "--->");
-    if (marker == nullptr) continue;
-    char* start = marker + 4;
-    while (*start == ' ') ++start;
-    char* end = start;
-    while (*end != '\0' && *end != ' ' && *end != '\n') ++end;
-    found.emplace_back(std::string(start, end), line);
-  }
-  vantrel::file_close(file);
-  return found;
-}
 
 }  // namespace
 
@@ -59,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(text, 1, length, out);
   std::fclose(out);
   long expected_line = 0;
-  const References expected = read_by_lines(name, secondary, expected_line);
+  References expected;
+  if (!vantrel::testing::references_by_lines(name, secondary, expected, expected_line))
+    std::abort();
 
   References got;
   vantrel::ReferenceScanner scanner(secondary);

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/line_references.h"
 #include "support/test_directory.h"
 #include "tools/reflist/plain_blocks.h"
 
 namespace vantrel {
 namespace {
 
-using References = std::vector<std::pair<std::string, long>>;
+using testing::References;
 
 struct Reading {
   References references;
@@ -30,23 +31,7 @@ struct Reading {
 // The first marker of each comment line (piece) as the line reads give them.
 Reading read_by_lines(const std::string& name, bool secondary) {
   Reading reading;
-  FileHandle file = file_open(name.c_str(), FileAccess::READ);
-  EXPECT_NE(file, NO_FILE);
-  char buffer[256];
-  long line = 1;
-  for (; file_gets(buffer, sizeof buffer, file) != nullptr; ++line) {
-    if (buffer[0] != '|' && buffer[0] != ';') continue;
-    char* marker = std::strstr(buffer, ">>>>");
-    if (marker == nullptr && secondary) marker = std::strstr(buffer, "--->");
-    if (marker == nullptr) continue;
-    char* start = marker + 4;
-    while (*start == ' ') ++start;
-    char* end = start;
-    while (*end != '\0' && *end != ' ' && *end != '\n') ++end;
-    reading.references.emplace_back(std::string(start, end), line);
-  }
-  file_close(file);
-  reading.next_line = line;
+  EXPECT_TRUE(testing::references_by_lines(name, secondary, reading.references, reading.next_line));
   return reading;
 }
 
