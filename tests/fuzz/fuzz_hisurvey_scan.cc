@@ -31,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::snprintf(paiatt + 2 * i, 3, "%02X", data[size - 1 - i]);
 
   const std::string name = fuzz_file();
-  FILE* out = std::fopen(name.c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name, data, size)) return 0;
 
   static Panel panel;
   static PairTable table;

@@ -30,10 +30,7 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string multiple = fuzz_directory() + "/MULTI.LIB";
   const std::string index = fuzz_directory() + "/MULTI.IDX";
-  FILE* out = std::fopen(multiple.c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(multiple, data, size)) return 0;
 
   static FILE* discard = std::fopen("/dev/null", "w");
   const int status =

@@ -20,13 +20,7 @@
 namespace {
 
 using vantrel::fuzzing::fuzz_directory;
-
-bool write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  std::fwrite(data, 1, size, out);
-  return std::fclose(out) == 0;
-}
+using vantrel::fuzzing::write_all;
 
 // Selects the panel by name and loads it from the multiple file, checking what was loaded.
 void select_and_load(const char* name, std::size_t length) {
@@ -57,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (index_size > size - 1) index_size = (size - 1) / 32 * 32;
   const std::string multiple = fuzz_directory() + "/MULTI.LIB";
   const std::string index = fuzz_directory() + "/MULTI.IDX";
-  if (!write_bytes(index, data + 1, index_size) ||
-      !write_bytes(multiple, data + 1 + index_size, size - 1 - index_size))
+  if (!write_all(index, data + 1, index_size) ||
+      !write_all(multiple, data + 1 + index_size, size - 1 - index_size))
     return 0;
 
   const long live = mem_live_blocks();

@@ -24,10 +24,7 @@ std::string fuzz_file() { return fuzz_directory() + "/FUZZ.PNL"; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vantrel;
   const std::string name = fuzz_file();
-  FILE* out = std::fopen(name.c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name, data, size)) return 0;
 
   static Panel panel;
   const long live = mem_live_blocks();

@@ -26,10 +26,7 @@ using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = fuzz_directory() + "/FUZZ";
-  FILE* out = std::fopen((name + ".PNL").c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name + ".PNL", data, size)) return 0;
 
   const long live = mem_live_blocks();
   static Panel panel;

@@ -69,10 +69,7 @@ std::string expected_picture(const PanelField& f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = fuzz_directory() + "/FUZZ";
   std::remove((name + ".PNB").c_str());
-  FILE* out = std::fopen((name + ".PNL").c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name + ".PNL", data, size)) return 0;
 
   static Panel panel;
   std::uint16_t* sequence = nullptr;

@@ -51,10 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = fuzz_directory() + "/Fuzz.Form.pnl";
   const std::string backup = fuzz_directory() + "/Fuzz.Form.pnb";
   std::remove(backup.c_str());
-  FILE* out = std::fopen(name.c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name, data, size)) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
 
   static Panel panel;

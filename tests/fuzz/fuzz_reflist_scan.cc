@@ -34,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 1;
 
   const std::string name = fuzz_file();
-  FILE* out = std::fopen(name.c_str(), "wb");
-  if (out == nullptr) return 0;
-  std::fwrite(text, 1, length, out);
-  std::fclose(out);
+  if (!vantrel::fuzzing::write_all(name, text, length)) return 0;
   long expected_line = 0;
   References expected;
   if (!vantrel::testing::references_by_lines(name, secondary, expected, expected_line))

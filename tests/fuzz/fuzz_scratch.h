@@ -1,7 +1,9 @@
 // Files for the fuzz targets that go through the file layer: one scratch directory per
-// process, and whole-file reads for comparing what was written.
+// process, the input written as a file, and whole-file reads for comparing what was written.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,14 @@ inline const std::string& fuzz_directory() {
 inline std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the bytes as the whole file. False when it cannot be written.
+inline bool write_all(const std::string& path, const void* data, std::size_t size) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(data, 1, size, out) == size;
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace vantrel::fuzzing
