@@ -15,12 +15,6 @@ namespace formfill {
 
 namespace {
 
-// Function codes of the function keys used here.
-constexpr std::uint8_t CODE_F3 = KEY_F1 + 2;
-constexpr std::uint8_t CODE_F4 = KEY_F1 + 3;
-constexpr std::uint8_t CODE_F7 = KEY_F1 + 6;
-constexpr std::uint8_t CODE_F8 = KEY_F1 + 7;
-
 // The options of every entry run; sideways scrolling is added where the line is longer
 // than the field is wide.
 constexpr std::uint16_t ENTRY_OPTIONS =
@@ -61,7 +55,7 @@ Step step_for_key(std::uint16_t key_code) {
     case KEY_PAD_ENTER:
       return Step::NEXT_OR_FINISH;
     case KEY_DOWN:
-    case CODE_F4:
+    case KEY_F4:
     case 0:  // a field hook took the field over
       return Step::NEXT;
     case KEY_UP:
@@ -74,7 +68,7 @@ Step step_for_key(std::uint16_t key_code) {
       return Step::LAST;
     case MOUSE_LEFT_PRESS:
       return Step::CLICKED;
-    case CODE_F3:
+    case KEY_F3:
       return Step::FINISH;
     case KEY_ESC:
     case KEY_F12:
@@ -82,8 +76,8 @@ Step step_for_key(std::uint16_t key_code) {
       return Step::CANCEL;
     case KEY_PGUP:
     case KEY_PGDN:
-    case CODE_F7:
-    case CODE_F8:
+    case KEY_F7:
+    case KEY_F8:
     default:  // Home, End, Shift-F3: the field stays
       return Step::AGAIN;
   }

@@ -12,16 +12,13 @@
 #include "components/browse_window.h"
 #include "components/field_entry.h"
 #include "fieldvalue/case_helpers.h"
-#include "tools/common/standard_options.h"
+#include "runtime/function_codes.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
 #include "startup/screen_startup.h"
+#include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
-
-#ifndef VANTREL_VERSION
-#define VANTREL_VERSION "1.0"
-#endif
 
 using namespace vantrel;
 
@@ -33,8 +30,6 @@ constexpr std::uint16_t WINDOW_FLAGS =
     BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
 constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
 constexpr std::uint32_t REPEAT_INTERVAL = 5;
-constexpr std::uint8_t KEY_F3 = 18;
-constexpr std::uint8_t KEY_F10 = 25;
 // Attribute numbers of the default table: reverse for the current row, bright for the
 // hot-key letters, white on black for the column header.
 constexpr std::int16_t ATTR_CURRENT = 1;
