@@ -17,23 +17,9 @@ command -v tmux >/dev/null || { echo "formfill_bytes: tmux is not installed" >&2
 formfill=$(cd "$(dirname "$formfill")" && pwd)/$(basename "$formfill")
 form=$(cd "$(dirname "$0")/../examples" && pwd)/MEMBER.PNL
 
-work=$(mktemp -d)
-socket="vantrel-bench-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  if [ -n "${KEEP:-}" ]; then echo "formfill_bytes: output kept in $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+bench_name=formfill_bytes
+. "$(dirname "$0")/tmux_pane.sh"
 
-# wait_for TEXT: polls the pane until TEXT shows (5 s at most).
-wait_for() {
-  i=0
-  while ! tm capture-pane -p -t main | grep -q -- "$1"; do
-    i=$((i + 1)); [ $i -gt 250 ] && { echo "formfill_bytes: timed out waiting for '$1'" >&2; exit 1; }
-    sleep 0.02
-  done
-}
 settle() { sleep 0.3; tm pipe-pane -t main; sleep 0.1; }
 
 # The program starts once the pane's output is being recorded.

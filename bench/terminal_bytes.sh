@@ -16,14 +16,8 @@ command -v tmux >/dev/null || { echo "terminal_bytes: tmux is not installed" >&2
 command -v less >/dev/null || { echo "terminal_bytes: less is not installed" >&2; exit 2; }
 pager=$(cd "$(dirname "$pager")" && pwd)/$(basename "$pager")
 
-work=$(mktemp -d)
-socket="vantrel-bench-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  if [ -n "${KEEP:-}" ]; then echo "terminal_bytes: output kept in $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+bench_name=terminal_bytes
+. "$(dirname "$0")/tmux_pane.sh"
 
 # The same text for both: 400 numbered lines of varied length below 76 columns.
 awk 'BEGIN { for (i = 1; i <= 400; i++) {
@@ -31,14 +25,6 @@ awk 'BEGIN { for (i = 1; i <= 400; i++) {
   for (j = 0; j < n; j++) s = s substr("the quick brown fox jumps over a lazy dog ", (i + j) % 43 + 1, 1)
   print s } }' > "$work/text"
 
-# wait_for TEXT: polls the pane until TEXT shows (5 s at most).
-wait_for() {
-  i=0
-  while ! tm capture-pane -p -t main | grep -q -- "$1"; do
-    i=$((i + 1)); [ $i -gt 250 ] && { echo "terminal_bytes: timed out waiting for '$1'" >&2; exit 1; }
-    sleep 0.02
-  done
-}
 # wait_screen_off: polls until the program has left the alternate screen.
 wait_screen_off() {
   i=0
