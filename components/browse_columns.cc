@@ -192,9 +192,9 @@ int browse_edit_column(Screen* screen, BrowseWindow* b, bool from_mouse) {
 
     browse_draw_row(screen, b, b->cursor_row, false, false);
     screen_refresh(screen, REFRESH_FIELD);
-    if (answer == KEY_UP || answer == KEY_DOWN) {
+    if (answer == FN_UP || answer == FN_DOWN) {
       const int moved =
-          answer == KEY_UP ? browse_up(screen, b, false) : browse_down(screen, b, false);
+          answer == FN_UP ? browse_up(screen, b, false) : browse_down(screen, b, false);
       if (moved == MOVE_REDRAW) browse_redraw(screen, b);
     } else if (answer == 255) {
       browse_redraw(screen, b);

@@ -323,11 +323,11 @@ std::uint16_t read_function_key(Screen* screen) {
 namespace {
 
 int builtin_event_filter(Screen* screen, std::uint16_t* code) {
-  if (*code == KEY_REPAINT) {
+  if (*code == FN_REPAINT) {
     screen_refresh(screen, REFRESH_FORCE);
     return 1;
   }
-  if ((screen->input->shift_state & SHIFT_SCROLL_LOCK) && *code >= KEY_LEFT && *code <= KEY_DOWN) {
+  if ((screen->input->shift_state & SHIFT_SCROLL_LOCK) && *code >= FN_LEFT && *code <= FN_DOWN) {
     pan_view(screen, *code);
     return 1;
   }

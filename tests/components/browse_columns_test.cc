@@ -259,7 +259,7 @@ TEST_F(ColumnEditTest, TheCellDescribesTheColumn) {
 
 TEST_F(ColumnEditTest, EditorAnswersMoveAndRepeat) {
   make_table();
-  answers_ = {KEY_DOWN, 255, KEY_DOWN, KEY_DOWN, KEY_UP, 99};
+  answers_ = {FN_DOWN, 255, FN_DOWN, FN_DOWN, FN_UP, 99};
   terminal_.key(K_ENTER);  // the first item after the header is current
   terminal_.key(K_ESC);
   run();
@@ -416,7 +416,7 @@ TEST_F(ColumnEditTest, FieldEntryAsTheEditor) {
   editors_[1] = [](int item, FieldView* cell) -> std::uint16_t {
     field_entry(screen, *cell);
     std::memcpy(self_->texts_[std::size_t(item) - 1].data() + 10, cell->data, cell->element_size);
-    return cell->key_code == KEY_ENTER ? KEY_DOWN : cell->key_code;
+    return cell->key_code == FN_ENTER ? std::uint8_t{FN_DOWN} : cell->key_code;
   };
   terminal_.key(K_TAB);
   terminal_.key(K_ENTER);

@@ -331,7 +331,7 @@ TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
   browse_close(&browse_);
   browse_.more_options = MORE_CALLBACK_FIRST;
   browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
-    return b->last_event == KEY_DOWN ? CALLBACK_CONSUMED : 0;
+    return b->last_event == FN_DOWN ? CALLBACK_CONSUMED : 0;
   };
   terminal_.key(K_ENTER);
   EXPECT_EQ(run(), 1);

@@ -201,14 +201,14 @@ TEST_F(InputTest, ScrollLockPansTheView) {
   terminal_.key(0x4DE0);
   terminal_.key(0x4DE0);
   terminal_.key(0x011B);
-  EXPECT_EQ(read_function_key(screen_), KEY_ESC);  // the arrows were swallowed
+  EXPECT_EQ(read_function_key(screen_), FN_ESC);  // the arrows were swallowed
   EXPECT_EQ(screen_->view_origin_column, 2);
   screen_->view_origin_column = 40;
   terminal_.key(0x4D00);
-  EXPECT_EQ(code_for(0x011B), KEY_ESC);
+  EXPECT_EQ(code_for(0x011B), FN_ESC);
   EXPECT_EQ(screen_->view_origin_column, 40);  // at the edge: swallowed without moving
   keyboard_set_shift_state(0);
-  EXPECT_EQ(code_for(0x4D00), KEY_RIGHT);
+  EXPECT_EQ(code_for(0x4D00), FN_RIGHT);
 }
 
 TEST_F(InputTest, RepaintCodeIsConsumed) {

@@ -55,7 +55,7 @@ struct Run {
 std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
   const std::uint16_t event = browse->last_event;
   const int code = event & 0xFF;
-  if (run_state.columns && event == KEY_F10) {
+  if (run_state.columns && event == FN_F10) {
     run_state.finished = true;
     return CALLBACK_END;
   }
@@ -133,7 +133,7 @@ std::uint16_t edit_cell(int item, FieldView* cell) {
     text[at] = c == '\0' ? ' ' : c;
   }
   const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
-  const bool goes_on = answer == KEY_UP || answer == KEY_DOWN || answer == EDIT_AGAIN;
+  const bool goes_on = answer == FN_UP || answer == FN_DOWN || answer == EDIT_AGAIN;
   if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
     run_state.screen->input->key_source = release_once;
   return answer;
@@ -425,7 +425,7 @@ int run_picklist(int argc, char** argv) {
   } else if (options.marks) {
     const int code = last_event & 0xFF;
     const bool confirmed =
-        (last_event >> 8) == 0 && (code == KEY_ENTER || code == KEY_F3 || code == KEY_SHIFT_F3);
+        (last_event >> 8) == 0 && (code == FN_ENTER || code == FN_F3 || code == FN_SHIFT_F3);
     if (result == 0 && confirmed) {
       for (int i = 0; i < browse.found; ++i)
         if (browse.item_flags[i] & ITEM_MARKED) output += lines[std::size_t(i)].bytes + "\n";
