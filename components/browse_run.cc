@@ -61,7 +61,7 @@ int data_rows(const BrowseWindow* b) {
 std::uint16_t call_back(Run& run) {
   Screen* screen = run.screen;
   screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
-  std::uint16_t answer = run.browse->callback(screen, run.browse);
+  std::uint16_t answer = run.browse->callback(screen, run.browse, run.browse->context);
   screen->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen);
   return answer;

@@ -34,8 +34,9 @@ class FieldEntryTest : public MessageTest {
   void prepare() {
     ASSERT_EQ(install_field_types(screen_), 0);
     screen_->message_row = 24;
-    self = this;
-    screen_->input->key_source = [](Screen* screen) -> std::uint16_t {
+    screen_->input->key_source_context = this;
+    screen_->input->key_source = [](Screen* screen, void* context) -> std::uint16_t {
+      auto* self = static_cast<FieldEntryTest*>(context);
       self->rows_.push_back(self->buffer_row(24, 0, 20));
       self->attributes_.push_back(self->attribute_at(10, 5));
       if (self->feed_.empty()) return 0;  // the keyboard, whose empty script gives Esc
@@ -80,7 +81,6 @@ class FieldEntryTest : public MessageTest {
     return std::string(f.field.data, field_data_size(f.field));
   }
 
-  static inline FieldEntryTest* self = nullptr;
   std::vector<FedEvent> feed_;
   std::vector<std::string> rows_;         // the message row at each read
   std::vector<std::uint8_t> attributes_;  // the attribute at (10, 5) at each read

@@ -103,7 +103,7 @@ void bind_pager_keys(Screen* screen) {
   }
 }
 
-std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse) {
+std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse, void*) {
   std::uint16_t event = browse->last_event;
   if (event == MOUSE_LEFT_PRESS) {
     const InputState* input = screen->input;
