@@ -15,6 +15,7 @@
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
 #include "tools/textpager/line_table.h"
+#include "tools/textpager/pager_field_types.h"
 
 using namespace vantrel;
 
@@ -165,7 +166,9 @@ int run_textpager(int argc, char** argv) {
   }
 
   Screen* screen = nullptr;
-  screen_open(&screen, nullptr, 0);  // a failure ends the program with the run time's text
+  StartOptions start;
+  start.install_field_types = install_pager_field_types;
+  screen_open(&screen, nullptr, 0, start);  // a failure ends the program with the run time's text
   bind_pager_keys(screen);
   // Slot 0 (the program's own path) is emptied to mark the start of the list; it is put
   // back at the end so that the list still owns its copy.
