@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "panelfile/record_format.h"
@@ -23,6 +25,7 @@ struct StagedRewrite {
   Replacement* replacement;
   int lock;
   int result;  // 1 pending, 0 done, -1 failed
+  int error;   // the errno of a failure
 };
 
 struct Batch {
@@ -41,6 +44,26 @@ Batch& batch() {
 // them may hold the lock it waits for.
 void complete_before_waiting() {
   panel_file_complete();
+}
+
+// The files this process holds locked: the one loaded and those of the staged rewrites.
+bool locked_here(const FileVersion& file) {
+  FileVersion held;
+  const PanelFileState& state = panel_file_state();
+  if (state.lock >= 0 && file_version_of(state.lock, held) && held.same_file(file)) return true;
+  const Batch& b = batch();
+  for (int i = b.completed; i < b.staged; ++i) {
+    if (b.entries[i].lock >= 0 && file_version_of(b.entries[i].lock, held) && held.same_file(file))
+      return true;
+  }
+  return false;
+}
+
+// Gives up the staged rewrite k with the cause in errno.
+void give_up(StagedRewrite& e) {
+  e.error = errno;
+  e.result = -1;
+  e.replacement = nullptr;
 }
 
 }  // namespace
@@ -72,6 +95,11 @@ int panel_file_staged_result(int k) {
   return k >= 0 && k < b.staged ? b.entries[k].result : -1;
 }
 
+int panel_file_staged_error(int k) {
+  const Batch& b = batch();
+  return k >= 0 && k < b.staged ? b.entries[k].error : 0;
+}
+
 void panel_file_complete() {
   Batch& b = batch();
   const int first = b.completed;
@@ -82,6 +110,7 @@ void panel_file_complete() {
   // sync per directory; a replacement whose step fails is undone on its own.
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
+    if (e.replacement == nullptr) continue;  // given up with an earlier one of its directory
     bool seen = false;
     for (int j = first; j < i && !seen; ++j) {
       seen = b.entries[j].replacement != nullptr &&
@@ -95,23 +124,20 @@ void panel_file_complete() {
         if (other.replacement == nullptr ||
             (j != i && !replace_same_directory(other.replacement, e.replacement)))
           continue;
-        replace_abort(other.replacement);
-        other.replacement = nullptr;
-        other.result = -1;
+        replace_abort(other.replacement);  // errno kept
+        give_up(other);
       }
     }
   }
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
-    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) {
-      e.replacement = nullptr;
-      e.result = -1;
-    }
+    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) give_up(e);
   }
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
     if (e.replacement == nullptr) continue;
     bool synced = replace_sync_directory(e.replacement) == 0;
+    const int error = errno;
     // The others of that directory are settled with the same sync.
     for (int j = end; j-- > i;) {
       StagedRewrite& other = b.entries[j];
@@ -119,6 +145,7 @@ void panel_file_complete() {
           (j != i && !replace_same_directory(other.replacement, e.replacement)))
         continue;
       other.result = replace_settle(other.replacement, synced) == 0 ? 0 : -1;
+      other.error = synced ? 0 : error;
       other.replacement = nullptr;
     }
   }
@@ -126,7 +153,10 @@ void panel_file_complete() {
     StagedRewrite& e = b.entries[i];
     if (e.lock >= 0) ::close(e.lock);
     e.lock = -1;
-    if (e.result == 1) e.result = -1;
+    if (e.result == 1) {
+      e.result = -1;
+      e.error = EIO;
+    }
   }
 }
 
@@ -153,10 +183,12 @@ int panel_file_open_locked(const char* name) {
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));
-  if (state.lock < 0) {
+  if (state.lock < 0 || !file_version_of(state.lock, state.locked_version)) {
     panel_file_close();
+    panel_file_unlock();
     return 1;
   }
+  replace_set_own_lock_test(locked_here);
   std::memcpy(state.locked, state.name, sizeof state.locked);
   return 0;
 }
@@ -168,17 +200,24 @@ void panel_file_unlock() {
   state.locked[0] = '\0';
 }
 
-void panel_file_remove_stale(const char* path) {
+void panel_file_remove_stale(const char* name) {
+  // The temporary files of a linked panel are beside the file the link leads to.
+  char* real = ::realpath(name, nullptr);
+  const char* path = real != nullptr ? real : name;
   const char* slash = std::strrchr(path, '/');
   char directory[PANEL_NAME_BUFFER_SIZE];
   if (slash == nullptr) {
     std::strcpy(directory, ".");
   } else {
     const auto length = static_cast<std::size_t>(slash == path ? 1 : slash - path);
-    if (length >= sizeof directory) return;
+    if (length >= sizeof directory) {
+      std::free(real);
+      return;
+    }
     std::memcpy(directory, path, length);
     directory[length] = '\0';
   }
+  std::free(real);
   const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   remove_stale_temporaries(directory, fd);
@@ -197,8 +236,10 @@ int panel_file_open_write(const char* name) {
       panel_file_close();
     }
   }
+  // The swap replaces the file only as it was when locked (and read).
   FileHandle output = NO_FILE;
-  const int result = replace_begin(name, true, &state.replacement, &output);
+  const int result = replace_begin(name, true, &state.replacement, &output,
+                                   state.lock >= 0 ? &state.locked_version : nullptr);
   if (result == REPLACE_FAILED) return -1;
   std::strncpy(state.name, name, sizeof state.name - 1);
   state.current = output;
@@ -212,6 +253,7 @@ int panel_file_commit() {
   Replacement* replacement = state.replacement;
   state.replacement = nullptr;
   state.current = NO_FILE;  // replace_commit closes it
+  state.has_written = replace_written_version(replacement, state.written_version);
   Batch& b = batch();
   if (!b.on || panel_file_batch_full()) {
     const int result = replace_commit(replacement);
@@ -223,7 +265,7 @@ int panel_file_commit() {
     return -1;
   }
   // Staged: the lock now belongs to the staged rewrite, until it is completed.
-  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1};
+  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1, 0};
   state.lock = -1;
   state.locked[0] = '\0';
   return 0;

@@ -265,14 +265,16 @@ int file_descriptor(FileHandle file) {
   return f == nullptr ? -1 : f->fd;
 }
 
-FileHandle file_adopt(int fd) { return adopt(fd); }
+FileHandle file_adopt(int fd) {
+  return adopt(fd);
+}
 
 FileHandle file_create(const char* name) {
   if (file_fault(FileCall::CREATE)) return NO_FILE;
   std::string path = resolved(name);
   if (path.empty()) return NO_FILE;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                  0666);
+  int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return NO_FILE;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -429,6 +431,31 @@ void file_fail_write_at(long n, bool every_after) {
   file_fail_call_at(n, file_call_bit(FileCall::WRITE), every_after);
 }
 
+namespace {
+
+void take_version(const struct stat& st, FileVersion& version) {
+  version.device = st.st_dev;
+  version.inode = st.st_ino;
+  version.size = st.st_size;
+  version.modified_seconds = st.st_mtim.tv_sec;
+  version.modified_nanoseconds = st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool file_version_of(int fd, FileVersion& version) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  take_version(st, version);
+  return true;
+}
+
+bool file_version_at(const char* path, FileVersion& version) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return false;
+  take_version(st, version);
+  return true;
+}
 
 int file_open_handles() {
   int count = 0;

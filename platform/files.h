@@ -88,6 +88,26 @@ int file_resolve_name(const char* name, char* out, std::size_t out_size);
 // fault seam.)
 void file_fail_write_at(long n, bool every_after = false);
 
+// One version of a file: which file it is (device and inode) and its size and modification
+// time, so that a file replaced or overwritten by another program is told apart.
+struct FileVersion {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = 0;
+  long long modified_seconds = 0;
+  long modified_nanoseconds = 0;
+
+  bool same_file(const FileVersion& other) const {
+    return device == other.device && inode == other.inode;
+  }
+  bool operator==(const FileVersion&) const = default;
+};
+
+// The version of the open descriptor's file (fstat), or of the file a path leads to (stat,
+// links followed): true, or false when it cannot be known.
+bool file_version_of(int fd, FileVersion& version);
+bool file_version_at(const char* path, FileVersion& version);
+
 // Number of handles open: tests check that nothing is left open.
 int file_open_handles();
 
