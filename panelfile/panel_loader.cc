@@ -1,5 +1,6 @@
 #include "panelfile/panel_loader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "panelfile/record_format.h"
@@ -165,7 +166,8 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
     if (!panel_file_name(panel, name, sizeof name)) return LOAD_CANNOT_OPEN;
     const int failed =
         (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(name) : panel_file_open_read(name);
-    if (failed) return LOAD_CANNOT_OPEN;
+    // Lack of memory is told apart from a file that is not there.
+    if (failed) return errno == ENOMEM ? LOAD_NO_MEMORY : LOAD_CANNOT_OPEN;
     copy_name(panel.found_name, state.name);
     copy_name(panel.loaded_name, panel.file_name);
   } else if (record_seek(state.record_number)) {
