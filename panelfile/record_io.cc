@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "panelfile/record_format.h"
@@ -202,22 +201,18 @@ void panel_file_unlock() {
 
 void panel_file_remove_stale(const char* name) {
   // The temporary files of a linked panel are beside the file the link leads to.
-  char* real = ::realpath(name, nullptr);
-  const char* path = real != nullptr ? real : name;
+  char path[PANEL_NAME_BUFFER_SIZE];
+  if (file_follow_links(name, path, sizeof path) != 0) return;
   const char* slash = std::strrchr(path, '/');
   char directory[PANEL_NAME_BUFFER_SIZE];
   if (slash == nullptr) {
     std::strcpy(directory, ".");
   } else {
     const auto length = static_cast<std::size_t>(slash == path ? 1 : slash - path);
-    if (length >= sizeof directory) {
-      std::free(real);
-      return;
-    }
+    if (length >= sizeof directory) return;
     std::memcpy(directory, path, length);
     directory[length] = '\0';
   }
-  std::free(real);
   const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   remove_stale_temporaries(directory, fd);

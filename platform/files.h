@@ -83,6 +83,12 @@ bool file_exists(const char* name);
 // 0, or -1 when the result does not fit out_size.
 int file_resolve_name(const char* name, char* out, std::size_t out_size);
 
+// The path a chain of symbolic links at path leads to, each relative link taken from the
+// directory of the link (so that a relative path stays relative): 0, or -1 when a link
+// cannot be read, the chain is too long or the result does not fit out_size. A path that
+// is not a link is copied as it is.
+int file_follow_links(const char* path, char* out, std::size_t out_size);
+
 // Test switch: the nth file_write call from now (1 = the next one) fails, writing nothing;
 // with every_after, every later one fails too. n = 0 turns it off. (The write kind of the
 // fault seam.)

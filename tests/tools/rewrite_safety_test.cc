@@ -1,6 +1,7 @@
 // The rewriting tools' file safety: a failure at any file call of a rewrite, metadata,
 // links, locking, stale temporary files and files that are not regular.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -256,6 +258,94 @@ TEST(RewriteSafety, ModeOwnerAndAttributesAreKept) {
     EXPECT_EQ(std::memcmp(value, acl, sizeof acl), 0);
   }
   if (!xattrs || !acls) GTEST_SKIP() << "the file system keeps no extended attributes or ACLs";
+}
+
+// An ACL in the kernel's extended attribute form: a header, then entries of tag,
+// permissions and id.
+Bytes acl_value(std::initializer_list<std::array<unsigned, 3>> entries) {
+  Bytes value{2, 0, 0, 0};
+  for (const auto& [tag, permissions, id] : entries) {
+    for (unsigned v : {tag & 0xFF, tag >> 8, permissions, 0u, id & 0xFF, (id >> 8) & 0xFF,
+                       (id >> 16) & 0xFF, id >> 24})
+      value.push_back(static_cast<std::uint8_t>(v));
+  }
+  return value;
+}
+constexpr unsigned ACL_USER_OBJ = 1, ACL_USER = 2, ACL_GROUP_OBJ = 4, ACL_MASK = 0x10,
+                   ACL_OTHER = 0x20, NO_ID = 0xFFFFFFFF;
+
+// A rewrite gives the new file the old one's owner, group, mode and ACL and nothing it
+// inherited from its directory (the setgid group, a default ACL); what cannot be kept gives
+// less access. Runs as root and, where it can, as an ordinary user (nobody).
+TEST(RewriteSafety, ARewrittenPanelIsOpenToNoMoreUsersThanBefore) {
+  constexpr uid_t NOBODY = 65534;
+  struct Case {
+    const char* what;
+    bool as_nobody;
+    bool default_acl;  // the directory gives new files read access for user 1234
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t group_after;
+    mode_t mode_after;
+  };
+  const Case cases[] = {
+      {"root's panel in a setgid directory", false, false, 0, 0, 0640, 0, 0640},
+      {"a default ACL", false, true, 0, 0, 0640, 0, 0640},
+      {"a user's own panel in a setgid directory", true, false, NOBODY, NOBODY, 0640, NOBODY, 0640},
+      {"a user's panel of a group not the user's", true, false, NOBODY, 200, 02670, 100, 0600},
+      {"a user's panel and a default ACL", true, true, NOBODY, NOBODY, 0604, NOBODY, 0604},
+  };
+  const bool root = geteuid() == 0;
+  int skipped = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!root && (c.as_nobody || c.owner != geteuid())) {
+      ++skipped;
+      continue;
+    }
+    testing::WorkInTestDirectory work;
+    ASSERT_EQ(chmod(".", 0711), 0);
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", 0, 100), 0);
+    ASSERT_EQ(chmod("shared", 02777), 0);
+    if (c.default_acl) {
+      const Bytes acl = acl_value({{ACL_USER_OBJ, 7, NO_ID},
+                                   {ACL_USER, 4, 1234},
+                                   {ACL_GROUP_OBJ, 5, NO_ID},
+                                   {ACL_MASK, 5, NO_ID},
+                                   {ACL_OTHER, 0, NO_ID}});
+      if (setxattr("shared", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+        ++skipped;  // the file system has no ACLs
+        continue;
+      }
+    }
+    build("shared/ORDERS.PNL", CONVERTIBLE);
+    ASSERT_EQ(lchown("shared/ORDERS.PNL", c.owner, c.group), 0);
+    ASSERT_EQ(chmod("shared/ORDERS.PNL", c.mode), 0);
+    ASSERT_EQ(removexattr("shared/ORDERS.PNL", "system.posix_acl_access") == 0 ||
+                  errno == ENODATA || errno == ENOTSUP,
+              true);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (c.as_nobody && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+        _exit(99);
+      _exit(run_tool(pictfix_work, {"shared/ORDERS.PNL"}));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat after;
+    ASSERT_EQ(stat("shared/ORDERS.PNL", &after), 0);
+    EXPECT_TRUE(fs::exists("shared/ORDERS.PNB"));
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group_after);
+    EXPECT_EQ(after.st_mode & 07777, c.mode_after) << std::oct << (after.st_mode & 07777);
+    char value[64];
+    EXPECT_EQ(getxattr("shared/ORDERS.PNL", "system.posix_acl_access", value, sizeof value), -1);
+    EXPECT_TRUE(errno == ENODATA || errno == ENOTSUP) << errno;
+  }
+  if (skipped > 0) GTEST_SKIP() << skipped << " cases need root or ACLs";
 }
 
 // A symbolic link stays a link: the file it leads to is rewritten, its backup beside it.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,23 +75,19 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
   };
   std::vector<std::string> directories;  // where this run looked for stale temporary files
-  auto remove_stale_once = [&](const char* found) {
-    // A linked panel's temporary files are beside the file the link leads to.
-    std::string path = found;
+  auto remove_stale_once = [&](const char* path) {
+    // A linked panel's temporary files are beside the file the link leads to, which
+    // panel_file_remove_stale finds (and looks at once).
     struct stat st;
-    if (::lstat(found, &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* real = ::realpath(found, nullptr)) {
-        path = real;
-        std::free(real);
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) {
+      const char* slash = std::strrchr(path, '/');
+      std::string directory = slash == nullptr ? std::string() : std::string(path, slash);
+      for (const std::string& seen : directories) {
+        if (seen == directory) return;
       }
+      directories.push_back(directory);
     }
-    const std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    for (const std::string& seen : directories) {
-      if (seen == directory) return;
-    }
-    directories.push_back(directory);
-    panel_file_remove_stale(path.c_str());
+    panel_file_remove_stale(path);
   };
   // The files worked on: as loaded, and as rewritten, with the name they were done by.
   std::vector<std::pair<FileVersion, std::string>> done;
