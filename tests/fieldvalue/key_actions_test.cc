@@ -55,7 +55,8 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
 TEST_F(KeyActionsTest, SecretClassAndCycleKeys) {
   TestField f(5, 1, 5, 1);
   FieldView v = f.view(screen());
-  expect_refused(screen(), keys_secret, v, {FN_RIGHT, FN_INS, FN_DEL, FN_PGDN, FN_PGUP, FN_TAB},
+  expect_refused(screen(), keys_secret, v,
+                 {FN_RIGHT, FN_INS, FN_DEL, FN_PGDN, FN_PGUP, FN_TAB},
                  {FN_LEFT, FN_BACKSPACE, FN_ENTER, FN_END});
   expect_refused(screen(), keys_class, v, {FN_INS, FN_DEL}, {FN_RIGHT, FN_PGDN, FN_TAB});
   expect_refused(screen(), keys_cycle, v,

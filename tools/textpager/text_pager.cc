@@ -84,8 +84,9 @@ void bind_pager_keys(Screen* screen) {
     char key;
     std::uint8_t code;
   };
-  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN}, {'f', FN_PGDN},
-                                  {'b', FN_PGUP}, {'g', FN_HOME}, {'G', FN_END}};
+  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN},
+                                  {'f', FN_PGDN}, {'b', FN_PGUP}, {'g', FN_HOME},
+                                  {'G', FN_END}};
   for (const Binding& binding : bindings) {
     auto key = static_cast<std::uint8_t>(binding.key);
     bool bound = false;

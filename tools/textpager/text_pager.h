@@ -43,7 +43,8 @@ std::string compose_title(const char* name, bool show_prev, bool show_next,
 void bind_pager_keys(vantrel::Screen* screen);
 
 // The browse callback: 2 when the browse of the current file is to end, else 0.
-std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse, void* context);
+std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse,
+                             void* context);
 
 // The whole program; the exit status.
 int run_textpager(int argc, char** argv);
