@@ -384,13 +384,13 @@ void Pager::dispatch(std::uint16_t code) {
   InputState* input = screen_->input;
   // ? may be bound to help; the window has none, so it searches backward all the same.
   bool question_mark = code == KEY_QUESTION ||
-                       (code == KEY_HELP && input != nullptr && (input->last_key & 0xFF) == '?');
+                       (code == FN_HELP && input != nullptr && (input->last_key & 0xFF) == '?');
   if (code == KEY_SLASH || question_mark) {
     if (prompt(code == KEY_SLASH ? '/' : '?')) search(!(code == KEY_SLASH), false);
     return;
   }
-  if (code == KEY_F3 || code == KEY_SHIFT_F3) {
-    search(code == KEY_SHIFT_F3 ? !search_.backward : search_.backward, true);
+  if (code == FN_F3 || code == FN_SHIFT_F3) {
+    search(code == FN_SHIFT_F3 ? !search_.backward : search_.backward, true);
     return;
   }
   if (code == KEY_BACKSLASH) {
@@ -402,60 +402,60 @@ void Pager::dispatch(std::uint16_t code) {
     return;
   }
   switch (code) {
-    case KEY_ENTER:
+    case FN_ENTER:
       return;
-    case KEY_F12:
+    case FN_F12:
       if (!alternate) break;
       [[fallthrough]];
-    case KEY_ESC:
+    case FN_ESC:
     case MOUSE_RIGHT_PRESS:
       end();
       return;
-    case KEY_HELP:
+    case FN_HELP:
       field_help(screen_, view_, FIELD_HELP_BOX);
       redraw_ = false;
       return;
-    case KEY_LEFT:
+    case FN_LEFT:
       scroll_left();
       return;
-    case KEY_RIGHT:
+    case FN_RIGHT:
       scroll_right();
       return;
-    case KEY_UP:
+    case FN_UP:
       redraw_ = up(true);
       return;
-    case KEY_DOWN:
+    case FN_DOWN:
       redraw_ = down(true);
       return;
-    case KEY_F7:
+    case FN_F7:
       if (!alternate) break;
       [[fallthrough]];
-    case KEY_PGUP:
+    case FN_PGUP:
       page_up();
       return;
-    case KEY_F8:
+    case FN_F8:
       if (!alternate) break;
       [[fallthrough]];
-    case KEY_PGDN:
+    case FN_PGDN:
       page_down();
       return;
-    case KEY_CTRL_LEFT:
+    case FN_CTRL_LEFT:
       if (!alternate) break;
       [[fallthrough]];
-    case KEY_HOME:
+    case FN_HOME:
       first();
       return;
-    case KEY_CTRL_RIGHT:
+    case FN_CTRL_RIGHT:
       if (!alternate) break;
       [[fallthrough]];
-    case KEY_END:
+    case FN_END:
       last();
       return;
-    case KEY_TAB:
-    case KEY_SHIFT_TAB:
+    case FN_TAB:
+    case FN_SHIFT_TAB:
       return;
-    case KEY_CTRL_PGDN:
-    case KEY_CTRL_PGUP:
+    case FN_CTRL_PGDN:
+    case FN_CTRL_PGUP:
       if (alternate) return;
       break;
     default:
@@ -512,12 +512,12 @@ bool Pager::prompt(char lead) {
     std::uint16_t code = read_function_key(screen_);
     if (code >= MOUSE_REPEAT && code <= MOUSE_RELEASE) continue;
     std::uint8_t c = static_cast<std::uint8_t>(input->last_key & 0xFF);
-    if (code == KEY_ESC || c == 0x1B) break;
-    if (code == KEY_ENTER || c == 0x0D) {
+    if (code == FN_ESC || c == 0x1B) break;
+    if (code == FN_ENTER || c == 0x0D) {
       accepted = true;
       break;
     }
-    if (code == KEY_BACKSPACE || c == 0x08 || c == 0x7F) {
+    if (code == FN_BACKSPACE || c == 0x08 || c == 0x7F) {
       if (typed.empty()) break;
       typed.pop_back();
       continue;
