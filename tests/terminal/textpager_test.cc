@@ -422,6 +422,36 @@ TEST_F(PagerTest, SearchFindsAndHighlights) {
   EXPECT_EQ(wait_exit(), "0\n");
 }
 
+// A resize lays the window out again at the new size, frame, scroll bar and EXIT included,
+// from the same top line; paging then goes by the new window's height.
+TEST_F(PagerInputTest, AResizeLaysTheWindowOutAgain) {
+  start("big.txt two.txt");
+  ASSERT_TRUE(wait_for("line 23 ")) << screen();
+  send("-N 10 Down");
+  ASSERT_TRUE(wait_for("\u2502line 11 ")) << screen();
+  struct Size {
+    int columns, rows;
+    const char* after_page;  // the top line after PgDn
+  } sizes[] = {{50, 12, "line 20 "}, {100, 30, "line 47 "}, {80, 25, "line 69 "}};
+  for (const Size& size : sizes) {
+    tmux_->resize(size.columns, size.rows);
+    std::string bottom_right = std::string(size.columns - 2, ' ');
+    EXPECT_TRUE(eventually([&] {
+      std::string top = row(0), bottom = row(size.rows - 1);
+      return top.find("NEXT  EXIT") != std::string::npos && bottom.find("\u2514") == 0 &&
+             bottom.find("\u2518") != std::string::npos && row(size.rows).empty();
+    })) << size.columns
+        << "x" << size.rows << ": " << screen();
+    EXPECT_NE(row(1).find("\u2191\u2502"), std::string::npos) << screen();  // the bar's arrows
+    EXPECT_NE(row(size.rows - 2).find("\u2193\u2502"), std::string::npos) << screen();
+    send("PageDown");
+    ASSERT_TRUE(wait_for("\u2502" + std::string(size.after_page))) << screen();
+    EXPECT_EQ(row(1).find("\u2502" + std::string(size.after_page)), 0u) << screen();
+  }
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
 TEST_F(PagerTest, ATerminalThatCannotAddressTheCursorIsAStartUpFailure) {
   tmux_->start("cd " + directory_ + "; TERM=dumb " + TEXTPAGER + " one.txt 2> why.txt");
   EXPECT_EQ(wait_exit(), "1\n");

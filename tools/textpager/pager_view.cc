@@ -16,6 +16,7 @@
 #include "runtime/key_table.h"
 #include "runtime/panel_display.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_resize.h"
 
 using namespace vantrel;
 
@@ -36,13 +37,22 @@ constexpr std::uint64_t MEASURE_ALL_LIMIT = std::uint64_t(4) << 20;
 
 enum Hit { UP_ARROW, DOWN_ARROW, OUTSIDE, NOTHING, TRACK };
 
+// While the pager waits for a key: a change of the terminal's size ends the wait (with
+// code 0) and sets the flag the context points to, so that the window is laid out again.
+std::uint16_t watch_size(Screen* screen, int, void* context) {
+  int columns = 0, rows = 0;
+  if (!screen_size_changed(root_screen(screen), &columns, &rows)) return HOOK_NOTHING;
+  *static_cast<bool*>(context) = true;
+  return 0;
+}
+
 class Pager {
  public:
   Pager(Screen* screen, TextSource& text, Encoding encoding, const PagerOptions& options,
         PagerSearch& search)
       : screen_(screen), text_(text), encoding_(encoding), options_(options), search_(search) {}
 
-  int run(PanelField& window);
+  int run(PanelField& window, PagerPosition& position);
 
  private:
   int rows() const { return view_.height; }
@@ -105,6 +115,7 @@ class Pager {
   std::string matched_;                     // the pattern highlighted, as bytes of the text
   std::vector<std::uint8_t> saved_bottom_;  // the border under a prompt or message
   std::vector<DisplayCell> cells_;
+  bool size_changed_ = false;  // the terminal's size is no longer the screen's
 };
 
 void Pager::vbar_geometry() {
@@ -510,6 +521,7 @@ bool Pager::prompt(char lead) {
   for (;;) {
     show_bottom_line(std::string(1, lead) + typed);
     std::uint16_t code = read_function_key(screen_);
+    if (size_changed_) break;  // abandoned: the window is laid out again
     if (code >= MOUSE_REPEAT && code <= MOUSE_RELEASE) continue;
     std::uint8_t c = static_cast<std::uint8_t>(input->last_key & 0xFF);
     if (code == FN_ESC || c == 0x1B) break;
@@ -582,7 +594,7 @@ void Pager::search(bool backward, bool again) {
   }
 }
 
-int Pager::run(PanelField& window) {
+int Pager::run(PanelField& window, PagerPosition& position) {
   make_field_view(screen_, view_, window);
   if (view_.level == 0) return PAGER_BAD_WINDOW;
   std::uint16_t mask = screen_->display_update_mask;
@@ -603,9 +615,18 @@ int Pager::run(PanelField& window) {
       measure(cells_);
     }
   }
+  top_ = std::max<std::int64_t>(0, position.top);
+  h_offset_ = std::clamp<std::int64_t>(
+      position.h_offset, 0, std::max<std::int64_t>(0, longest_ - view_.width + has_vbar_));
   InputState* input = screen_->input;
   std::uint16_t mouse_mask = input != nullptr ? input->mouse_event_mask : 0;
   if (mouse_mask != 0) input->mouse_event_mask = VIEWER_MOUSE_EVENTS;
+  IdleHook idle = input != nullptr ? input->idle_hook : nullptr;
+  void* idle_context = input != nullptr ? input->idle_hook_context : nullptr;
+  if (input != nullptr && idle == nullptr) {
+    input->idle_hook = watch_size;
+    input->idle_hook_context = &size_changed_;
+  }
   std::uint16_t hidden = screen_->cursor_state & CURSOR_TO_HIDE;
   screen_->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen_);
@@ -615,6 +636,7 @@ int Pager::run(PanelField& window) {
     redraw_ = true;
     event_ = read_function_key(screen_);
     restore_bottom_line();
+    if (size_changed_) break;
     screen_->hook_drawing = 0;
     clear_messages(screen_, REMOVE_MESSAGE_AND_HELP);
     bool function = (event_ & 0xFF00) == 0;
@@ -626,19 +648,25 @@ int Pager::run(PanelField& window) {
 
   window.level = static_cast<std::uint8_t>(view_.level);
   screen_->display_update_mask = mask;
-  if (input != nullptr) input->mouse_event_mask = mouse_mask;
+  if (input != nullptr) {
+    input->mouse_event_mask = mouse_mask;
+    input->idle_hook = idle;
+    input->idle_hook_context = idle_context;
+  }
+  position.top = top_;
+  position.h_offset = h_offset_;
   screen_->cursor_state =
       static_cast<std::uint16_t>((screen_->cursor_state & ~CURSOR_TO_HIDE) | hidden);
   if (hidden) hide_cursor(screen_);
-  return 0;
+  return size_changed_ ? PAGER_RESIZED : PAGER_ENDED;
 }
 
 }  // namespace
 
 int pager_view_run(Screen* screen, PanelField& window, TextSource& text, Encoding encoding,
-                   const PagerOptions& options, PagerSearch& search) {
+                   const PagerOptions& options, PagerSearch& search, PagerPosition& position) {
   Pager pager(screen, text, encoding, options, search);
-  return pager.run(window);
+  return pager.run(window, position);
 }
 
 std::vector<Match> find_matches(std::string_view line, std::string_view pattern) {

@@ -33,15 +33,25 @@ struct PagerOptions {
   PagerHook hook = nullptr;
 };
 
+// Where the view stands: the first line shown and the first cell shown of each line.
+struct PagerPosition {
+  std::int64_t top = 0;
+  std::int64_t h_offset = 0;
+};
+
 // Results of pager_view_run.
 constexpr int PAGER_DRAW_FAILED = -2;
 constexpr int PAGER_BAD_WINDOW = -1;
+constexpr int PAGER_ENDED = 0;
+constexpr int PAGER_RESIZED = 1;  // the terminal changed size: lay out again and go on
 
 // Shows the text in the window (opened and drawn at the start, left in place at the end,
-// its level written back as the browse window does) until an event ends the browse: 0, or a
-// negative result when the window cannot be drawn.
+// its level written back as the browse window does) from the position until an event ends
+// the browse or the terminal changes size; the position is written back. PAGER_ENDED,
+// PAGER_RESIZED, or a negative result when the window cannot be drawn.
 int pager_view_run(vantrel::Screen* screen, vantrel::PanelField& window, TextSource& text,
-                   Encoding encoding, const PagerOptions& options, PagerSearch& search);
+                   Encoding encoding, const PagerOptions& options, PagerSearch& search,
+                   PagerPosition& position);
 
 // The places where the pattern occurs in a line as it is shown (overstruck characters
 // count once): the byte ranges of the line they cover, first to last.

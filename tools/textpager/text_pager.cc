@@ -12,11 +12,12 @@
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_resize.h"
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
+#include "tools/textpager/pager_field_types.h"
 #include "tools/textpager/pager_view.h"
 #include "tools/textpager/text_source.h"
-#include "tools/textpager/pager_field_types.h"
 
 using namespace vantrel;
 
@@ -85,9 +86,8 @@ void bind_pager_keys(Screen* screen) {
     char key;
     std::uint8_t code;
   };
-  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN},
-                                  {'f', FN_PGDN}, {'b', FN_PGUP}, {'g', FN_HOME},
-                                  {'G', FN_END}};
+  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN}, {'f', FN_PGDN},
+                                  {'b', FN_PGUP}, {'g', FN_HOME}, {'G', FN_END}};
   for (const Binding& binding : bindings) {
     auto key = static_cast<std::uint8_t>(binding.key);
     bool bound = false;
@@ -196,15 +196,21 @@ int run_textpager(int argc, char** argv) {
   PagerSearch search;
   bool input_read = false;
   choice = Choice{};
+  int shown_slot = -1;  // the file whose text is in text (standard input is read once)
+  PagerPosition position;
   for (int slot = 1; slot >= 1 && files[slot] != nullptr;) {
     const char* name = files[slot];
-    // Standard input is read once, as its lines are reached; going back to it keeps them.
-    bool readable = from_input ? (input_read || text.open_stream(0)) : text.open_file(name);
-    input_read = from_input && readable;
-    if (!readable) {
-      show_unreadable(screen, name);
-      ++slot;
-      continue;
+    if (shown_slot != slot) {
+      bool readable = from_input ? (input_read || text.open_stream(0)) : text.open_file(name);
+      input_read = from_input && readable;
+      if (!readable) {
+        show_unreadable(screen, name);
+        shown_slot = -1;
+        ++slot;
+        continue;
+      }
+      shown_slot = slot;
+      position = PagerPosition{};
     }
     Encoding encoding = forced == EncodingChoice::CP437 ? Encoding::CP437
                         : forced == EncodingChoice::UTF8
@@ -224,7 +230,15 @@ int run_textpager(int argc, char** argv) {
     options.attr_bars = 1;
     options.repeat_interval = REPEAT_INTERVAL;
     options.hook = pager_key_hook;
-    int result = pager_view_run(screen, window, text, encoding, options, search);
+    int result = pager_view_run(screen, window, text, encoding, options, search, position);
+    if (result == PAGER_RESIZED) {
+      // The same file again, from the same line, in a window of the new size.
+      int columns = 0, rows = 0;
+      if (!screen_size_changed(screen, &columns, &rows)) continue;
+      if (screen_resize(screen, columns, rows) != 0) break;
+      window.level = WINDOW_LEVEL;
+      continue;
+    }
     if (result < 0 || choice.exit_chosen) break;
     slot += choice.go_back ? -1 : 1;
     choice.go_back = false;
