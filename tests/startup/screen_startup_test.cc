@@ -29,6 +29,7 @@ class ScreenStartupTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     box_sets_reset();
     first_screen = 1;
     live_before_ = mem_live_blocks();

@@ -78,6 +78,7 @@ TEST(FormfillArguments, Parsing) {
       {{"-l", "127", "--", "-odd"}, Arguments::RUN, 127, false, "-odd", ""},
       {{"MEMBER", "--help"}, Arguments::HELP, NO_LEVEL, false, "MEMBER", ""},
       {{"--version"}, Arguments::VERSION, NO_LEVEL, false, "", ""},
+      {{"-h"}, Arguments::HELP, NO_LEVEL, false, "", ""},
       {{}, Arguments::BAD, NO_LEVEL, false, "", "no panel name"},
       {{"-l", "1x", "M"}, Arguments::BAD, NO_LEVEL, false, "", "not a level from 0 to 127: 1x"},
       {{"-l", "", "M"}, Arguments::BAD, NO_LEVEL, false, "", "not a level from 0 to 127: "},

@@ -17,6 +17,7 @@
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
 #include "startup/screen_startup.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
 
@@ -200,7 +201,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   bool files_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!files_only && arg == "--help") {
+    if (!files_only && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!files_only && arg == "--version") {
       options.version = true;
@@ -243,12 +244,12 @@ int run_picklist(int argc, char** argv) {
   Options options;
   const std::string problem = parse_options(argc, argv, options);
   if (options.help && problem.empty()) {
-    std::fputs(USAGE_TEXT, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    std::fputs(HELP_TEXT, stdout);
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (options.version && problem.empty()) {
     std::printf("%s\n", vantrel::version_line("picklist"));
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
@@ -264,8 +265,7 @@ int run_picklist(int argc, char** argv) {
     const int error = errno;
     if (file != nullptr) std::fclose(file);
     if (!read) {
-      std::fprintf(stderr, "picklist: cannot read %s: %s\n", options.file.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "picklist: %s: %s\n", options.file.c_str(), std::strerror(error));
       return STATUS_BAD_INPUT;
     }
   } else if (isatty(STDIN_FILENO)) {
