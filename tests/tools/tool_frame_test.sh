@@ -172,10 +172,19 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+      elif ! grep -q -E 'error while loading shared libraries|cannot allocate TLS' <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
+    # The panel is there: lack of memory is never reported as an unreadable panel.
+    (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
+    status=$? err=$(cat .err)
+    case "$status:$err" in
+      # The dynamic loader failing before the program starts, in either of its words.
+      0: | "1:formprint: not enough memory" | *"error while loading shared libraries"* | \
+        *"cannot allocate TLS data structures"*) ;;
+      *) fail "formprint at $kb KB: status $status: $err" ;;
+    esac
   done
 }
 
