@@ -79,6 +79,10 @@ int reflist_main(int argc, char** argv) {
   std::vector<const char*> names;
   for (int i = first; files[i] != nullptr; ++i) names.push_back(files[i]);
   std::vector<FileResult> results(names.size());
+  // One thread maps its files: no copy, and the scan is then most of the time. Several
+  // threads read theirs: unmapping in a process whose threads run on many processors
+  // stops each of them to flush its address translations, which cost more than the copy.
+  const TextAccess access = threads == 1 || names.size() <= 1 ? TextAccess::MAP : TextAccess::READ;
 
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
@@ -96,7 +100,7 @@ int reflist_main(int argc, char** argv) {
         }
         if (fd < 0) return;
         ReferenceScanner scanner(secondary);
-        list_file_references(fd, scanner, names[i], results[i].listing);
+        list_file_references(fd, scanner, names[i], results[i].listing, access);
         ::close(fd);
         results[i].opened = true;
       },
