@@ -2,7 +2,8 @@
 // them: the decoder never overruns, every byte is accounted for by a key word, a mouse
 // report or a discarded sequence, and a time-out leaves nothing undecoded.
 //
-// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings), then chunks of a
+// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings, bit 2 a table of
+// the high bytes of another character set, half of them without a character), then chunks of a
 // length byte (low 7 bits the chunk length, bit 7 a time-out after it) and that many bytes.
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vantrel::InputDecoder decoder;
   decoder.set_utf8(data[0] & 1);
   if (data[0] & 2) decoder.set_key_strings(key_strings, sizeof key_strings / sizeof key_strings[0]);
+  if (data[0] & 4) {
+    std::uint8_t codes[128] = {};
+    for (int i = 0; i < 128; i += 2) codes[i] = static_cast<std::uint8_t>(0x80 + i);
+    decoder.set_high_bytes(codes);
+  }
   long fed = 0, used = 0;
   std::size_t at = 1;
   while (at < size) {

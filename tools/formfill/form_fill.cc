@@ -8,6 +8,7 @@
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
 #include "tools/formfill/value_output.h"
@@ -17,7 +18,6 @@ using namespace vantrel;
 namespace formfill {
 
 namespace {
-
 
 constexpr const char* HELP_TEXT =
     "usage: formfill [-l level] [--json] panelname\n"
@@ -206,6 +206,7 @@ int run_formfill(int argc, char** argv) {
       panel_free(panel, nullptr);
       return STATUS_FAILED;
     }
+    end_on_interrupt_key(screen);                    // Ctrl-C: nothing printed, status 130
     screen->option_flags |= OPTION_ALTERNATE_KEYS;   // F1 asks for help
     screen->message_row = screen->virtual_last_row;  // messages and help lines at the bottom
     // With a mouse, the right button reports too: it cancels.
