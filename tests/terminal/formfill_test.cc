@@ -353,18 +353,20 @@ TEST_F(FormfillTest, TypeAheadRefusalsAndInterrupts) {
         << screen();
     for (const KeyStep& step : c.steps) {
       send(step.keys);
-      if (step.shows != nullptr)
+      if (step.shows != nullptr) {
         EXPECT_TRUE(wait_for(step.shows)) << step.shows << "\n" << screen();
+      }
       for (int i = 0; step.goes != nullptr && screen().find(step.goes) != std::string::npos; ++i) {
         ASSERT_LT(i, 500) << step.goes << "\n" << screen();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }
     EXPECT_EQ(tmux_->wait_exit(), std::string(c.status) + "\n") << screen();
-    if (*c.out != '\0')
+    if (*c.out != '\0') {
       EXPECT_NE(output().find(c.out), std::string::npos) << output();
-    else
+    } else {
       EXPECT_EQ(output(), "");
+    }
     EXPECT_EQ(read_file(directory_ + "/err"), "");
     EXPECT_EQ(tmux_->format("#{window_bell_flag}"), c.bell ? "1" : "0");
     expect_terminal_given_back();
