@@ -54,6 +54,9 @@ class InputDecoder {
   // set, 0 where code page 437 lacks the character (or the set has none). Without a table
   // such bytes arrive as they are.
   void set_high_bytes(const std::uint8_t (&codes)[128]);
+  // Whether mouse reporting was asked of the terminal. When it was not, a mouse report (one
+  // a terminal sends unasked) is consumed whole and stands for nothing.
+  void set_mouse(bool mouse) { mouse_ = mouse; }
   // Forgets buffered bytes and held buttons.
   void reset();
 
@@ -93,6 +96,7 @@ class InputDecoder {
   bool utf8_ = false;
   bool high_table_ = false;
   std::uint8_t high_codes_[128] = {};
+  bool mouse_ = true;
   std::uint16_t buttons_ = 0;
 };
 

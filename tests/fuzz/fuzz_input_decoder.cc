@@ -2,8 +2,9 @@
 // them: the decoder never overruns, every byte is accounted for by a key word, a mouse
 // report or a discarded sequence, and a time-out leaves nothing undecoded.
 //
-// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings, bit 2 a table of
-// the high bytes of another character set, half of them without a character), then chunks of a
+// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings, bit 2 no mouse
+// reporting asked for: no mouse event may come out, bit 3 a table of the high bytes of
+// another character set, half of them without a character), then chunks of a
 // length byte (low 7 bits the chunk length, bit 7 a time-out after it) and that many bytes.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ const vantrel::KeyString key_strings[] = {
     {"\033OM", 0xE00D}, {"\033[24~", 0x8600}, {"\033", 0x011B},    {"\033O", 0x1800},
 };
 
+bool mouse_off = false;
+
 int drain(vantrel::InputDecoder& decoder, bool timed_out) {
   int used = 0;
   vantrel::InputEvent event;
@@ -29,6 +32,9 @@ int drain(vantrel::InputDecoder& decoder, bool timed_out) {
         (event.column < 0 || event.row < 0 || (event.buttons & ~3) != 0))
       std::abort();
     if (event.kind == vantrel::InputEventKind::KEY && event.key_word == 0) std::abort();
+    if (mouse_off && event.kind != vantrel::InputEventKind::KEY &&
+        event.kind != vantrel::InputEventKind::DISCARDED)
+      std::abort();
   }
   if (timed_out && decoder.buffered() != 0) std::abort();
   return used;
@@ -40,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   vantrel::InputDecoder decoder;
   decoder.set_utf8(data[0] & 1);
+  mouse_off = (data[0] & 4) != 0;
+  decoder.set_mouse(!mouse_off);
   if (data[0] & 2) decoder.set_key_strings(key_strings, sizeof key_strings / sizeof key_strings[0]);
-  if (data[0] & 4) {
+  if (data[0] & 8) {
     std::uint8_t codes[128] = {};
     for (int i = 0; i < 128; i += 2) codes[i] = static_cast<std::uint8_t>(0x80 + i);
     decoder.set_high_bytes(codes);

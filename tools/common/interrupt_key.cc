@@ -16,6 +16,7 @@ constexpr std::uint16_t CTRL_C_CODE = 0x03 << 8;
 constexpr int STATUS_INTERRUPTED = 128 + SIGINT;
 
 EventFilter chained = nullptr;
+void* chained_context = nullptr;
 
 [[noreturn]] void end_interrupted() {
   terminal_give_back();
@@ -26,9 +27,9 @@ EventFilter chained = nullptr;
   std::_Exit(STATUS_INTERRUPTED);
 }
 
-int interrupt_filter(Screen* screen, std::uint16_t* code) {
+int interrupt_filter(Screen* screen, std::uint16_t* code, void*) {
   if (*code == CTRL_C_CODE) end_interrupted();
-  return chained != nullptr ? chained(screen, code) : 0;
+  return chained != nullptr ? chained(screen, code, chained_context) : 0;
 }
 
 }  // namespace
@@ -36,7 +37,9 @@ int interrupt_filter(Screen* screen, std::uint16_t* code) {
 void end_on_interrupt_key(Screen* screen) {
   if (screen->input == nullptr || screen->input->event_filter == interrupt_filter) return;
   chained = screen->input->event_filter;
+  chained_context = screen->input->event_filter_context;
   screen->input->event_filter = interrupt_filter;
+  screen->input->event_filter_context = nullptr;
 }
 
 }  // namespace vantrel

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "panelfile/panel_text_file.h"
 #include "panelfile/panel_text_reader.h"
 #include "panelfile/panel_text_writer.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 
 namespace vantrel {
@@ -17,6 +19,7 @@ namespace {
 constexpr int DONE = 0;
 constexpr int FAILED = 1;
 constexpr int UNREADABLE = 2;
+constexpr int BAD_COMMAND_LINE = 2;
 
 const char USAGE[] =
     "usage: paneltext panelname\n"
@@ -24,9 +27,31 @@ const char USAGE[] =
     "Prints the panel as text, or (-b) builds the panel file from the text; the panel name\n"
     "is the text file's name without its extension unless given.\n";
 
-int usage_error() {
+const char HELP[] =
+    "paneltext - print a panel as editable text, or build a panel file from such a text\n"
+    "usage: paneltext panelname\n"
+    "       paneltext -b textfile [panelname]\n"
+    "Prints the panel as text on standard output; with -b builds the panel file from the\n"
+    "text (a panel that exists is replaced safely and kept as its backup, .PNB).\n"
+    "  -b textfile  build the panel file; its name is the text file's name without its\n"
+    "               extension unless panelname is given\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n"
+    "  --           end of the options: a name may begin with -\n"
+    "The text form: man vantrel-panel.\n"
+    "See man paneltext\n";
+
+// A wrong command line: what is wrong (when there is more to say than the usage), then
+// the usage.
+int usage_error(const std::string& problem = "") {
+  if (!problem.empty()) std::fprintf(stderr, "paneltext: %s\n", problem.c_str());
   std::fputs(USAGE, stderr);
-  return FAILED;
+  return BAD_COMMAND_LINE;
+}
+
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return finish_standard_output("paneltext", DONE);
 }
 
 int print_panel(const char* panel_name) {
@@ -38,6 +63,10 @@ int print_panel(const char* panel_name) {
   int status = DONE;
   if (read == PANEL_BYTES_NAME_TOO_LONG) {
     std::fprintf(stderr, "paneltext: %s: the name is too long\n", panel_name);
+    status = UNREADABLE;
+  } else if (read == PANEL_BYTES_TOO_LARGE) {
+    std::fprintf(stderr, "paneltext: %s: larger than any panel file (over %zu MiB)\n", panel_name,
+                 PANEL_FILE_SIZE_LIMIT >> 20);
     status = UNREADABLE;
   } else if (read == PANEL_BYTES_NO_MEMORY || result == PANEL_TEXT_OUT_OF_MEMORY) {
     std::fputs("paneltext: out of memory\n", stderr);
@@ -54,16 +83,24 @@ int print_panel(const char* panel_name) {
   return status;
 }
 
-// Reads a whole text file through the platform's name rules; false when it cannot be read.
-bool read_text_file(const char* name, std::string& text) {
+// The text of a panel file at the size limit is about three times as long.
+constexpr std::size_t TEXT_SIZE_LIMIT = 4 * PANEL_FILE_SIZE_LIMIT;
+
+constexpr int TEXT_READ = 0;
+constexpr int TEXT_UNREADABLE = 1;
+constexpr int TEXT_TOO_LARGE = 2;
+
+// Reads a whole text file through the platform's name rules.
+int read_text_file(const char* name, std::string& text) {
   FileHandle file = file_open(name, FileAccess::READ);
-  if (file == NO_FILE) return false;
+  if (file == NO_FILE) return TEXT_UNREADABLE;
   char chunk[65536];
   long got;
-  while ((got = file_read(file, chunk, sizeof chunk)) > 0)
+  while ((got = file_read(file, chunk, sizeof chunk)) > 0 && text.size() <= TEXT_SIZE_LIMIT)
     text.append(chunk, static_cast<std::size_t>(got));
   file_close(file);
-  return got == 0;
+  if (text.size() > TEXT_SIZE_LIMIT) return TEXT_TOO_LARGE;
+  return got == 0 ? TEXT_READ : TEXT_UNREADABLE;
 }
 
 // The panel name a text file gives: its name without the extension.
@@ -78,7 +115,13 @@ std::string panel_name_of_text(const char* text_name) {
 
 int build_panel(const char* text_name, const char* given_name) {
   std::string text;
-  if (!read_text_file(text_name, text)) {
+  const int read = read_text_file(text_name, text);
+  if (read == TEXT_TOO_LARGE) {
+    std::fprintf(stderr, "paneltext: %s: larger than the text of any panel file (over %zu MiB)\n",
+                 text_name, TEXT_SIZE_LIMIT >> 20);
+    return UNREADABLE;
+  }
+  if (read != TEXT_READ) {
     std::fprintf(stderr, "paneltext: %s: cannot read the text\n", text_name);
     return UNREADABLE;
   }
@@ -123,20 +166,37 @@ int build_panel(const char* text_name, const char* given_name) {
 }  // namespace
 
 int paneltext_main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  const char* text_name = nullptr;
+  std::vector<const char*> names;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      names.push_back(argv[i]);
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "--help" || arg == "-h") {
+      return answer(HELP);
+    } else if (arg == "--version") {
+      return answer(std::string(version_line("paneltext")) + "\n");
+    } else if (arg.rfind("-b", 0) == 0 && text_name == nullptr) {
+      if (arg.size() > 2) {
+        text_name = argv[i] + 2;
+      } else if (i + 1 < argc) {
+        text_name = argv[++i];
+      } else {
+        return usage_error();
+      }
+    } else {
+      return usage_error("unknown option " + arg);
+    }
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", version_line("paneltext"));
-    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  if (text_name != nullptr) {
+    if (names.size() > 1) return usage_error();
+    return build_panel(text_name, names.empty() ? nullptr : names[0]);
   }
-  if (argc >= 2 && std::strcmp(argv[1], "-b") == 0) {
-    if (argc < 3 || argc > 4) return usage_error();
-    return build_panel(argv[2], argc == 4 ? argv[3] : nullptr);
-  }
-  if (argc != 2 || argv[1][0] == '-') return usage_error();
-  return print_panel(argv[1]);
+  if (names.size() != 1) return usage_error();
+  return print_panel(names[0]);
 }
 
 }  // namespace vantrel

@@ -18,6 +18,7 @@
 #include "runtime/screen_buffer.h"
 #include "startup/screen_startup.h"
 #include "tools/common/interrupt_key.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
 
@@ -44,19 +45,32 @@ constexpr int MIN_BAR_CELLS = 3;
 constexpr std::uint16_t EDIT_AGAIN = 255;         // a column editor's answer: the same cell again
 constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths, as the browse window's own
 
-// What the run's callback and column editor need to reach.
+// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
+// line current and chooses only a line that was current already; this filter on the events
+// it reads lets such a press through only as the second of two quick presses on one line.
+struct Clicks {
+  EventFilter chained = nullptr;
+  void* chained_context = nullptr;
+  bool have = false;
+  std::uint32_t time = 0;
+  int item = -1;
+};
+
+// What the run's callback, column editor and event filter reach through their context.
 struct Run {
   Screen* screen = nullptr;
   BrowseWindow* browse = nullptr;
   bool columns = false;
   bool chosen = false;    // a hot key chose the current line
   bool finished = false;  // F10 ended column editing
-} run_state;
+  Clicks clicks;
+};
 
-std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
+std::uint16_t key_hook(Screen* screen, BrowseWindow* browse, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
   const std::uint16_t event = browse->last_event;
   const int code = event & 0xFF;
-  if (run_state.columns && event == KEY_F10) {
+  if (run_state.columns && event == FN_F10) {
     run_state.finished = true;
     return CALLBACK_END;
   }
@@ -76,18 +90,11 @@ std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
   return 0;
 }
 
-// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
-// line current and chooses only a line that was current already; this filter on the events
-// it reads lets such a press through only as the second of two quick presses on one line.
-struct Clicks {
-  EventFilter chained = nullptr;
-  bool have = false;
-  std::uint32_t time = 0;
-  int item = -1;
-} clicks;
-
-int double_click_filter(Screen* screen, std::uint16_t* code) {
-  if (clicks.chained != nullptr && clicks.chained(screen, code) != 0) return 1;
+int double_click_filter(Screen* screen, std::uint16_t* code, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
+  Clicks& clicks = run_state.clicks;
+  if (clicks.chained != nullptr && clicks.chained(screen, code, clicks.chained_context) != 0)
+    return 1;
   if (*code == MOUSE_RELEASE || *code == MOUSE_DRAG || *code == MOUSE_REPEAT) return 0;
   if (*code != MOUSE_LEFT_PRESS || run_state.browse == nullptr) {
     clicks.have = false;
@@ -115,13 +122,14 @@ int double_click_filter(Screen* screen, std::uint16_t* code) {
 // Stands in for the one event the browse window drops after an edit begun by a double
 // click: meant for the button's release, which field entry has already read by then, so
 // that without it the first key after the edit would be lost.
-std::uint16_t release_once(Screen* screen) {
+std::uint16_t release_once(Screen* screen, void*) {
   screen->input->key_source = nullptr;
   return MOUSE_RELEASE;
 }
 
 // Column editor: field entry on the cell, the result stored back into the line.
-std::uint16_t edit_cell(int item, FieldView* cell) {
+std::uint16_t edit_cell(int item, FieldView* cell, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
   field_entry(run_state.screen, *cell);
   BrowseWindow* b = run_state.browse;
   char* text = browse_item(b, item - 1);
@@ -134,7 +142,7 @@ std::uint16_t edit_cell(int item, FieldView* cell) {
     text[at] = c == '\0' ? ' ' : c;
   }
   const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
-  const bool goes_on = answer == KEY_UP || answer == KEY_DOWN || answer == EDIT_AGAIN;
+  const bool goes_on = answer == FN_UP || answer == FN_DOWN || answer == EDIT_AGAIN;
   if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
     run_state.screen->input->key_source = release_once;
   return answer;
@@ -194,7 +202,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   bool files_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!files_only && arg == "--help") {
+    if (!files_only && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!files_only && arg == "--version") {
       options.version = true;
@@ -237,12 +245,12 @@ int run_picklist(int argc, char** argv) {
   Options options;
   const std::string problem = parse_options(argc, argv, options);
   if (options.help && problem.empty()) {
-    std::fputs(USAGE_TEXT, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    std::fputs(HELP_TEXT, stdout);
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (options.version && problem.empty()) {
     std::printf("%s\n", vantrel::version_line("picklist"));
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
@@ -258,8 +266,7 @@ int run_picklist(int argc, char** argv) {
     const int error = errno;
     if (file != nullptr) std::fclose(file);
     if (!read) {
-      std::fprintf(stderr, "picklist: cannot read %s: %s\n", options.file.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "picklist: %s: %s\n", options.file.c_str(), std::strerror(error));
       return STATUS_BAD_INPUT;
     }
   } else if (isatty(STDIN_FILENO)) {
@@ -393,19 +400,24 @@ int run_picklist(int argc, char** argv) {
   browse.repeat_interval = REPEAT_INTERVAL;
   browse.callback = key_hook;
 
-  run_state = Run{};
+  Run run_state;
+  browse.context = &run_state;
   run_state.screen = screen;
   run_state.browse = &browse;
   run_state.columns = columns;
   const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
   if (double_clicks) {
-    clicks = Clicks{};
-    clicks.chained = screen->input->event_filter;
+    run_state.clicks.chained = screen->input->event_filter;
+    run_state.clicks.chained_context = screen->input->event_filter_context;
     screen->input->event_filter = double_click_filter;
+    screen->input->event_filter_context = &run_state;
   }
   int result = browse_open(screen, &browse);
   if (result >= 0) result = browse_run(screen, &browse);
-  if (double_clicks) screen->input->event_filter = clicks.chained;
+  if (double_clicks) {
+    screen->input->event_filter = run_state.clicks.chained;
+    screen->input->event_filter_context = run_state.clicks.chained_context;
+  }
   const std::uint16_t last_event = browse.last_event;
   const int current = browse.current;
 
@@ -428,7 +440,7 @@ int run_picklist(int argc, char** argv) {
   } else if (options.marks) {
     const int code = last_event & 0xFF;
     const bool confirmed =
-        (last_event >> 8) == 0 && (code == KEY_ENTER || code == KEY_F3 || code == KEY_SHIFT_F3);
+        (last_event >> 8) == 0 && (code == FN_ENTER || code == FN_F3 || code == FN_SHIFT_F3);
     if (result == 0 && confirmed) {
       for (int i = 0; i < browse.found; ++i)
         if (browse.item_flags[i] & ITEM_MARKED) output += lines[std::size_t(i)].bytes + "\n";
