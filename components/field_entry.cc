@@ -68,6 +68,7 @@ bool leaves_after_check(std::uint16_t code) {
 
 constexpr std::size_t REFUSAL_TEXT_SIZE = 80;
 constexpr const char* CHOICE_TEXT = "Type the first letter of a choice";
+constexpr const char* ENTER_TEXT = "Press Enter to go on";
 
 struct Entry {
   Screen* screen;
@@ -745,6 +746,20 @@ bool moving_key(Entry& e, std::uint16_t code) {
   }
 }
 
+// Why the library's own key actions refuse a key that would leave the field: a choice not
+// made yet, or a field that only Enter leaves. Null for the application's key actions.
+const char* leave_refusal_text(const Entry& e) {
+  const FieldTypeTables& types = e.screen->field_types;
+  if (types.key_actions == nullptr) return nullptr;
+  const FieldRoutine action =
+      types.key_actions[table_index(e.screen, e.view.entry_type, types.last_key_action)];
+  if (action == keys_choice &&
+      static_cast<unsigned char>(*current_occurrence(&e.view)) == e.view.fill)
+    return CHOICE_TEXT;
+  if (action == keys_choice || action == keys_secret) return ENTER_TEXT;
+  return nullptr;
+}
+
 // One key loop: until a key asks to leave the field.
 void key_loop(Entry& e) {
   e.leave = false;
@@ -756,9 +771,9 @@ void key_loop(Entry& e) {
     e.view.key_code = event;
     if (answer & ACTION_REDRAW) place_cursor(e);
     if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
-      // A choice not made yet keeps the field: say how to make it.
-      if (e.type == ENTRY_TYPE_CHOICE && (event >> 8) == 0 && leaves_after_check(event))
-        show_reason(e, CHOICE_TEXT);
+      if ((event >> 8) == 0 && leaves_after_check(event)) {
+        if (const char* why = leave_refusal_text(e)) show_reason(e, why);
+      }
       beep(e);
       continue;
     }

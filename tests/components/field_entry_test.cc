@@ -117,15 +117,7 @@ TEST_F(FieldEntryTest, EditingOneLine) {
       {"Enter without typing", 5, "abc", F, 0, {key(FN_ENTER)}, "abc  ", KEY_ENTER_UNCHANGED, 0},
       {"typing then Enter", 5, "", F, 0, {chars("ab"), key(FN_ENTER)}, "ab   ", FN_ENTER, 0},
       {"overwrite", 5, "hello", F, 0, {chars("J"), key(FN_TAB)}, "Jello", FN_TAB, 0},
-      {"typing the last position leaves as Enter",
-       3,
-       "",
-       F,
-       0,
-       {chars("abc")},
-       "abc",
-       FN_ENTER,
-       0},
+      {"typing the last position leaves as Enter", 3, "", F, 0, {chars("abc")}, "abc", FN_ENTER, 0},
       {"NO_AUTO_EXIT beeps at the end and stays",
        3,
        "",
@@ -647,9 +639,9 @@ TEST_F(FieldEntryTest, LongLinesScrollSideways) {
 
 TEST_F(FieldEntryTest, LeaveKeysAndF4) {
   constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
-  for (std::uint16_t k : {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB),
-                          std::uint16_t(FN_CTRL_HOME), std::uint16_t(FN_CTRL_END),
-                          std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
+  for (std::uint16_t k :
+       {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB), std::uint16_t(FN_CTRL_HOME),
+        std::uint16_t(FN_CTRL_END), std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
     TestField& f = add(10, 5, 3, 1, "", F);
     feed({k});
     EXPECT_EQ(run(f).key_code, k);
@@ -756,6 +748,8 @@ TEST_F(FieldEntryTest, RefusalsSayWhy) {
       {"not a date in day order", F, 11, 0, "29-02-25", "Not a valid date: DD-MM-YY"},
       {"a number out of range", F | INTEGER | RIGHT_JUSTIFY, 0, 4, "200",
        "Not a number from 0 to 150"},
+      {"a choice not made", F, 0, 5, "", "Type the first letter of a choice"},
+      {"a secret field left by Tab", F, 0, 2, "ab", "Press Enter to go on"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -373,6 +373,52 @@ TEST_F(FormfillTest, TypeAheadRefusalsAndInterrupts) {
   }
 }
 
+TEST_F(FormfillTest, JsonOnTheCardLevel) {
+  start("--json -l 1 MEMBER");
+  ASSERT_TRUE(wait_for("Payment")) << screen();
+  expect_in(CARD_HELP);
+  EXPECT_NE(row(3).find("Name:"), std::string::npos);  // level 0 shows under the pop-up
+  EXPECT_NE(row(7).find("____ ____ ____ ____"), std::string::npos) << row(7);
+  type("1234567890123456");  // full: Enter on the only field finishes
+  EXPECT_EQ(tmux_->wait_exit(), "0\n") << screen();
+  EXPECT_EQ(output(),
+            "[\n  {\"field\": 23, \"row\": 7, \"column\": 52, \"level\": 1, \"value\": "
+            "\"1234 5678 9012 3456\"}\n]\n");
+  expect_terminal_given_back();
+}
+
+TEST_F(FormfillTest, JsonOfSeveralOccurrences) {
+  start("--json MEMBER");
+  type("Al");
+  send("Tab Tab Tab");
+  type("b");
+  send("Tab Tab Tab");
+  expect_in(CHILDREN_HELP);
+  type("Bo");
+  std::string out = finish();
+  EXPECT_NE(out.find("{\"field\": 3, \"row\": 3, \"column\": 16, \"level\": 0, \"value\": \"Al\"}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"value\": [\"Bo\", \"\", \"\", \"\"]}"), std::string::npos) << out;
+}
+
+TEST_F(FormfillTest, CancelledByEscOrTheRightButton) {
+  for (const std::string& key :
+       {std::string("Escape"), std::string("F12"), mouse(2, 20, 3, true)}) {
+    SCOPED_TRACE(key);
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory_).c_str()), 0);
+    start("MEMBER");
+    type("Typed");
+    ASSERT_TRUE(wait_for("Typed_")) << screen();
+    send(key);
+    EXPECT_EQ(tmux_->wait_exit(), "1\n") << screen();
+    EXPECT_EQ(output(), "");
+    expect_terminal_given_back();
+  }
+}
+
 // Without a terminal: what the command line and a missing panel give.
 struct CommandCase {
   const char* prefix;  // what the program runs under
