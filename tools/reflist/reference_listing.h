@@ -3,9 +3,6 @@
 // file name).
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-
 namespace vantrel {
 
 constexpr const char* REFLIST_USAGE = "\nusage: reflist [-s] filename [filename ... ]\n";
@@ -18,10 +15,6 @@ constexpr const char* REFLIST_HELP =
     "  --help      show this help\n"
     "  --version   show the version\n"
     "See man reflist\n";
-
-// Writes one listing line for the reference.
-void print_reference(std::FILE* out, const char* name, std::size_t length, long line,
-                     const char* file_name);
 
 // The whole program; returns the exit status.
 int reflist_main(int argc, char** argv);
