@@ -146,6 +146,12 @@ TEST_F(PicklistTest, KeysChooseMarkAndCancel) {
        {"Enter", "X", "Enter", "Escape"},
        "1",
        ""},
+      // Keys in one read: a refused key (x is no hot key) keeps what follows it.
+      {"x, three Downs and Enter", "fruit.txt", {"x Down Down Down Enter"}, "0", "Date\n"},
+      {"x and Enter pasted", "fruit.txt", {"-H 78 0d"}, "0", "apple\n"},
+      {"Ctrl-C", "fruit.txt", {"Down", "C-c"}, "130", ""},
+      {"Ctrl-C with marks", "-m fruit.txt", {"Space", "C-c"}, "130", ""},
+      {"Ctrl-C in a cell", "-c 10,5,255 table.txt", {"Enter", "X", "C-c"}, "130", ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +275,8 @@ TEST(PicklistCommand, HelpVersionAndNoTerminal) {
             0u)
       << help;
   EXPECT_EQ(help.substr(help.size() - 19), "See man picklist\n0\n");
-  EXPECT_EQ(run(program + " --version; echo $?"), "picklist (Vantrel for Linux) 1.0.0\n0\n");
+  EXPECT_EQ(run(program + " --version; echo $?"),
+            "picklist (Vantrel for Linux) " VANTREL_VERSION "\n0\n");
   if (system("command -v setsid >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid";
   EXPECT_EQ(run("printf 'a\\n' | setsid " + program + " 2>&1; echo $?"),
             "cannot use the terminal: there is no terminal (/dev/tty)\n"
