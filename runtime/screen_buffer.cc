@@ -275,6 +275,33 @@ void clear_screen(Screen* screen) {
   set_cursor(screen, 0, 0, (screen->display_update_mask & REFRESH_CLEAR) != 0);
 }
 
+void clear_drawn_cells(Screen* screen) {
+  if (screen->cells == nullptr || screen->dirty_first_column == nullptr) {
+    clear_screen(screen);
+    return;
+  }
+  const std::uint8_t attribute = attribute_byte(screen, 0);
+  const int last_row =
+      screen->last_dirty_row < rows(screen) ? screen->last_dirty_row : rows(screen) - 1;
+  for (int row = screen->first_dirty_row < 0 ? 0 : screen->first_dirty_row; row <= last_row;
+       ++row) {
+    const int first = screen->dirty_first_column[row] < 0 ? 0 : screen->dirty_first_column[row];
+    const int last = screen->dirty_last_column[row] > screen->virtual_last_column
+                         ? screen->virtual_last_column
+                         : screen->dirty_last_column[row];
+    const std::size_t start = static_cast<std::size_t>(row) * columns(screen) + first;
+    for (int c = first; c <= last; ++c) {
+      screen->cells[2 * (start + c - first)] = ' ';
+      screen->cells[2 * (start + c - first) + 1] = attribute;
+    }
+    if (screen->item_map != nullptr && first <= last)
+      std::memset(screen->item_map + start, 0, 2 * static_cast<std::size_t>(last - first + 1));
+  }
+  reset_dirty(screen);
+  screen->item_map_enable = 1;
+  set_cursor(screen, 0, 0, (screen->display_update_mask & REFRESH_CLEAR) != 0);
+}
+
 void screen_refresh(Screen* screen, std::uint16_t reason) {
   if (screen->dirty_first_column == nullptr || screen->cells == nullptr) return;
   if (reason & (REFRESH_ALL_ROWS | REFRESH_FORCE)) mark_all_dirty(screen);
