@@ -16,6 +16,8 @@ constexpr const char* HELP_TEXT =
     "Shows the files (or standard input, when it is a pipe or a file) one after the other;\n"
     "wildcard patterns are expanded. Keys: arrows, PgUp/PgDn, Home/End scroll; N next\n"
     "file, P previous file, E or q end; Esc the next file.\n"
+    "  -e encoding read every file as cp437 or utf-8 (default: UTF-8 where a file is valid\n"
+    "              UTF-8 and the locale's is UTF-8, else code page 437)\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "See man textpager\n";
