@@ -166,6 +166,9 @@ file_lists() {
 # files it did not process.
 out_of_memory() {
   local lowest=0
+  # Below some limit the dynamic loader itself fails, before the program starts.
+  local loader_failed='error while loading shared libraries|cannot allocate TLS data structures'
+
   for kb in $(seq 2000 200 40000); do
     if (ulimit -v "$kb" && "${program[hisurvey]}" --version) >/dev/null 2>&1; then
       lowest=$kb
@@ -184,7 +187,7 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+      elif ! grep -q -E "$loader_failed" <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
@@ -192,7 +195,8 @@ out_of_memory() {
     (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
     status=$? err=$(cat .err)
     case "$status:$err" in
-      0: | "1:formprint: not enough memory" | *"error while loading shared libraries"*) ;;
+      0: | "1:formprint: not enough memory") ;;
+      127:*) grep -q -E "$loader_failed" <<<"$err" || fail "formprint at $kb KB: status 127: $err" ;;
       *) fail "formprint at $kb KB: status $status: $err" ;;
     esac
   done
