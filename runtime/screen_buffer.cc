@@ -5,7 +5,6 @@
 #include "platform/memory.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "runtime/input.h"
 #include "runtime/terminal_description.h"
 
 namespace vantrel {
@@ -430,10 +429,9 @@ void screen_control(Screen* screen, int operation) {
       return;
     case CONTROL_ALERT:
       if (screen->option_flags & OPTION_SILENT) return;
+      // Only the refused key is refused: what was typed after it (a paste, type-ahead) is
+      // kept, so the keys that fit still arrive.
       if (info != nullptr && info->beep_pitch != 0) beep(info->beep_pitch, info->beep_length);
-      if (screen->input != nullptr) {
-        while (poll_event(screen)) wait_event(screen);
-      }
       return;
     default:
       return;

@@ -165,10 +165,9 @@ file_lists() {
 # what failed with status 1; it never ends in an uncaught exception or reports success for
 # files it did not process.
 out_of_memory() {
+  # The dynamic loader, which runs before the program, may itself run out of room.
+  local loader_failure='error while loading shared libraries|cannot allocate TLS'
   local lowest=0
-  # Below some limit the dynamic loader itself fails, before the program starts.
-  local loader_failed='error while loading shared libraries|cannot allocate TLS data structures'
-
   for kb in $(seq 2000 200 40000); do
     if (ulimit -v "$kb" && "${program[hisurvey]}" --version) >/dev/null 2>&1; then
       lowest=$kb
@@ -187,7 +186,7 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q -E "$loader_failed" <<<"$err"; then
+      elif ! grep -q -E "$loader_failure" <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
@@ -196,8 +195,7 @@ out_of_memory() {
     status=$? err=$(cat .err)
     case "$status:$err" in
       0: | "1:formprint: not enough memory") ;;
-      127:*) grep -q -E "$loader_failed" <<<"$err" || fail "formprint at $kb KB: status 127: $err" ;;
-      *) fail "formprint at $kb KB: status $status: $err" ;;
+      *) grep -q -E "$loader_failure" <<<"$err" || fail "formprint at $kb KB: status $status: $err" ;;
     esac
   done
 }

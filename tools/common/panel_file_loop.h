@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panelfile/panel_loader.h"
@@ -89,13 +91,13 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
     }
     panel_file_remove_stale(path);
   };
-  // The files worked on: as loaded, and as rewritten, with the name they were done by.
-  std::vector<std::pair<FileVersion, std::string>> done;
+  // The files worked on (device and inode), as loaded and as rewritten, with the name they
+  // were done by.
+  std::map<std::pair<unsigned long long, unsigned long long>, std::string> done;
+  auto file_key = [](const FileVersion& file) { return std::make_pair(file.device, file.inode); };
   auto done_as = [&](const FileVersion& file) -> const std::string* {
-    for (const auto& [seen, name] : done) {
-      if (seen.same_file(file)) return &name;
-    }
-    return nullptr;
+    auto found = done.find(file_key(file));
+    return found == done.end() ? nullptr : &found->second;
   };
   if (batched) panel_file_batch(true);
   std::uint16_t* sequence = nullptr;
@@ -120,12 +122,12 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
       } else {
         if (batched) {
           remove_stale_once(panel.found_name);
-          done.emplace_back(panel_file_state().locked_version, name);
+          done.emplace(file_key(panel_file_state().locked_version), name);
           panel_file_state().has_written = false;
         }
         if (!work(panel, sequence, line.text)) ++failed;
         if (batched && panel_file_state().has_written)
-          done.emplace_back(panel_file_state().written_version, name);
+          done.emplace(file_key(panel_file_state().written_version), name);
         panel_free(panel, &sequence);
         if (panel_file_staged() > staged) line.staged = staged;
       }

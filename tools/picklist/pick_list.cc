@@ -17,6 +17,7 @@
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
@@ -293,6 +294,8 @@ int run_picklist(int argc, char** argv) {
     put_error("picklist: cannot open the terminal\n");
     return STATUS_BAD_INPUT;
   }
+
+  end_on_interrupt_key(screen);  // Ctrl-C: nothing printed, status 130
 
   const int screen_columns = screen->virtual_last_column - 1;
   const int screen_rows = screen->virtual_last_row - 1;
