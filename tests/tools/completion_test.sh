@@ -32,6 +32,9 @@ cases=(
   "reflist||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "libcat|-|--help --version -v"
   "textpager|n|notes.txt"
+  "textpager|-e|u|utf-8"
+  "reflist|-|--help --version -j -s"
+  "reflist|-j||"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -a parts <<<"$c|"
