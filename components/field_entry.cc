@@ -38,7 +38,8 @@ bool is_leave_key(std::uint16_t code) {
     case KEY_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case KEY_F4:  // once its check has passed
+    case KEY_F4:      // once its check has passed
+    case KEY_RESIZE:  // the caller lays the screen out again and enters the field anew
       return true;
     default:
       return false;
@@ -675,6 +676,11 @@ void key_loop(Entry& e) {
   while (!e.leave) {
     e.insert = e.screen->insert_mode != 0 && !e.picture;
     std::uint16_t event = next_event(e);
+    if (event == KEY_RESIZE) {
+      e.view.key = 0;
+      e.view.key_code = KEY_RESIZE;
+      return;
+    }
     const std::uint16_t answer = key_action(e, event);
     e.view.key_code = event;
     if (answer & ACTION_REDRAW) place_cursor(e);

@@ -54,6 +54,7 @@ constexpr std::uint8_t KEY_CTRL_L = 240;
 constexpr std::uint8_t KEY_CTRL_R = 241;
 constexpr std::uint8_t KEY_CTRL_U = 242;
 constexpr std::uint8_t KEY_CTRL_D = 243;
+constexpr std::uint8_t KEY_RESIZE = 247;  // the terminal changed its size (when reported)
 constexpr std::uint8_t KEY_REPAINT = 248;
 constexpr std::uint8_t MOUSE_REPEAT = 0xF9;
 constexpr std::uint8_t MOUSE_DRAG = 0xFA;

@@ -7,7 +7,7 @@
 
 namespace picklist {
 
-constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-t title] [-c widths] [file]\n";
+constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n";
 
 // Exit statuses.
 constexpr int STATUS_CHOSEN = 0;
@@ -22,6 +22,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool marks = false;
+  bool null = false;  // -0, --null: lines end with NUL, in and out
   std::string title;
   std::vector<int> widths;  // empty: no column editing
   std::string file;         // empty: standard input
