@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/reflist/plain_blocks.h"
 #include "tools/reflist/reference_scanner.h"
 
 namespace {
@@ -84,6 +85,34 @@ void BM_ScanCachedBlock(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ScanCachedBlock);
+
+// The scan in place over 128 MiB, four times the last-level cache of most machines, as
+// over a mapped file: what each block loop reaches from memory.
+void BM_ScanInPlace(benchmark::State& state) {
+  static const std::string text = [] {
+    std::string big;
+    while (big.size() < (128u << 20)) big += corpus();
+    return big;
+  }();
+  static constexpr vantrel::BlockLoop loops[] = {vantrel::BlockLoop::AVX2,
+                                                 vantrel::BlockLoop::SSE2_POPCNT};
+  if (!vantrel::use_block_loop(loops[state.range(0)])) {
+    state.SkipWithError("the processor cannot run this loop");
+    return;
+  }
+  long references = 0;
+  for (auto _ : state) {
+    vantrel::ReferenceScanner scanner(false);
+    scanner.scan(text.data(), text.size(), true,
+                 [&](const char*, std::size_t, long) { ++references; });
+    benchmark::DoNotOptimize(scanner.line());
+  }
+  vantrel::use_block_loop(vantrel::BlockLoop::BEST);
+  benchmark::DoNotOptimize(references);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ScanInPlace)->DenseRange(0, 1)->ArgName("loop");
 
 }  // namespace
 

@@ -55,7 +55,8 @@ if(TARGET vantrel_terminal_curses)
     COMPONENT dev)
 endif()
 
-# The tools: every executable named after its directory under tools/, and its manual page.
+# The tools: every executable named after its directory under tools/ (their manual pages
+# and completions: Packaging.cmake).
 file(GLOB vantrel_tool_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/tools
      ${PROJECT_SOURCE_DIR}/tools/*)
 set(vantrel_installed_tools)
@@ -65,10 +66,6 @@ foreach(tool ${vantrel_tool_dirs})
     if(type STREQUAL "EXECUTABLE")
       install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
       list(APPEND vantrel_installed_tools ${tool})
-      if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/${tool}.1)
-        install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${tool}.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
-      endif()
     endif()
   endif()
 endforeach()

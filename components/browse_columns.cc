@@ -194,9 +194,9 @@ int browse_edit_column(Screen* screen, BrowseWindow* b, bool from_mouse) {
     if (input != nullptr) input->mouse_column = input->mouse_row = 0;
     screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
     ColumnEditor editor = b->column_editors != nullptr ? b->column_editors[b->column] : nullptr;
-    const int answer = editor != nullptr ? editor(b->current + 1, &cell) : 0;
+    const int answer = editor != nullptr ? editor(b->current + 1, &cell, b->context) : 0;
     mem_free(copy);
-    const int after = b->after_edit != nullptr ? b->after_edit(b->current + 1) : 0;
+    const int after = b->after_edit != nullptr ? b->after_edit(b->current + 1, b->context) : 0;
     recompute_lengths(b);
     screen->cursor_state |= CURSOR_TO_HIDE;
     hide_cursor(screen);
@@ -204,9 +204,9 @@ int browse_edit_column(Screen* screen, BrowseWindow* b, bool from_mouse) {
 
     browse_draw_row(screen, b, b->cursor_row, false, false);
     screen_refresh(screen, REFRESH_FIELD);
-    if (answer == KEY_UP || answer == KEY_DOWN) {
+    if (answer == FN_UP || answer == FN_DOWN) {
       const int moved =
-          answer == KEY_UP ? browse_up(screen, b, false) : browse_down(screen, b, false);
+          answer == FN_UP ? browse_up(screen, b, false) : browse_down(screen, b, false);
       if (moved == MOVE_REDRAW) browse_redraw(screen, b);
     } else if (answer == 255) {
       browse_redraw(screen, b);

@@ -61,7 +61,7 @@ int data_rows(const BrowseWindow* b) {
 std::uint16_t call_back(Run& run) {
   Screen* screen = run.screen;
   screen->cursor_state &= static_cast<std::uint16_t>(~CURSOR_TO_HIDE);
-  std::uint16_t answer = run.browse->callback(screen, run.browse);
+  std::uint16_t answer = run.browse->callback(screen, run.browse, run.browse->context);
   screen->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen);
   return answer;
@@ -369,7 +369,7 @@ bool leave_disabled(Run& run) {
   auto enabled = [&](int i) { return !(b->item_flags[i] & ITEM_DISABLED); };
   std::uint8_t code = static_cast<std::uint8_t>(b->last_event & 0xFF);
   bool upward =
-      (b->last_event & 0xFF00) == 0 && (code == KEY_UP || code == KEY_END || code == KEY_PGUP);
+      (b->last_event & 0xFF00) == 0 && (code == FN_UP || code == FN_END || code == FN_PGUP);
   int target = -1;
   for (int pass = 0; pass < 2 && target < 0; ++pass) {
     bool up = pass == 0 ? upward : !upward;
@@ -391,28 +391,28 @@ bool choice_key(Run& run, std::uint16_t code, bool alternate) {
   Screen* screen = run.screen;
   BrowseWindow* b = run.browse;
   switch (code) {
-    case KEY_F3:
-    case KEY_SHIFT_F3:
+    case FN_F3:
+    case FN_SHIFT_F3:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_ENTER:
+    case FN_ENTER:
       if ((b->options & BROWSE_CHOICE) && !(b->options & BROWSE_SHOW_CURRENT))
         end(run, 0);
       else
         choose(run, false);
       return true;
-    case KEY_F12:
+    case FN_F12:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_ESC:
+    case FN_ESC:
     case MOUSE_RIGHT_PRESS:
       cancel(run);
       return true;
-    case KEY_HELP:
+    case FN_HELP:
       field_help(screen, *b->view, FIELD_HELP_BOX);
       run.redraw = false;
       return true;
-    case KEY_F2:
+    case FN_F2:
       if (!(b->more_options & MORE_MARK_ALL)) return false;
       if (run.mark_all_next)
         browse_mark_all(screen, b);
@@ -431,58 +431,58 @@ bool move_key(Run& run, std::uint16_t code, bool alternate) {
   Screen* screen = run.screen;
   BrowseWindow* b = run.browse;
   switch (code) {
-    case KEY_LEFT:
+    case FN_LEFT:
       if (b->options & BROWSE_SIDE_EXIT)
         end(run, BROWSE_LEFT_EXIT);
       else
         scroll_left(run);
       return true;
-    case KEY_RIGHT:
+    case FN_RIGHT:
       if (b->options & BROWSE_SIDE_EXIT)
         end(run, BROWSE_RIGHT_EXIT);
       else
         scroll_right(run);
       return true;
-    case KEY_UP:
+    case FN_UP:
       note_move(run, browse_up(screen, b, true));
       return true;
-    case KEY_DOWN:
+    case FN_DOWN:
       note_move(run, browse_down(screen, b, true));
       return true;
-    case KEY_F7:
+    case FN_F7:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_PGUP:
+    case FN_PGUP:
       page_up(run);
       return true;
-    case KEY_F8:
+    case FN_F8:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_PGDN:
+    case FN_PGDN:
       page_down(run);
       return true;
-    case KEY_CTRL_LEFT:
+    case FN_CTRL_LEFT:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_HOME:
+    case FN_HOME:
       first(run);
       return true;
-    case KEY_CTRL_RIGHT:
+    case FN_CTRL_RIGHT:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_END:
+    case FN_END:
       last(run);
       return true;
-    case KEY_CTRL_PGDN:
+    case FN_CTRL_PGDN:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_TAB:
+    case FN_TAB:
       column_move(run, 1);
       return true;
-    case KEY_CTRL_PGUP:
+    case FN_CTRL_PGUP:
       if (!alternate) return false;
       [[fallthrough]];
-    case KEY_SHIFT_TAB:
+    case FN_SHIFT_TAB:
       column_move(run, -1);
       return true;
     default:

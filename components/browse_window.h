@@ -20,12 +20,13 @@ constexpr std::uint16_t CALLBACK_CANCEL = 0x04;
 constexpr std::uint16_t CALLBACK_REDRAW = 0x08;
 constexpr std::uint16_t CALLBACK_REDRAW_ROW = 0x10;
 
-using BrowseCallback = std::uint16_t (*)(Screen* screen, BrowseWindow* browse);
+// Each callback is called with the window's context pointer.
+using BrowseCallback = std::uint16_t (*)(Screen* screen, BrowseWindow* browse, void* context);
 // A column editor: 1-based item number and the cell; answers a function code (6 the same
 // column above, 7 below, 255 the same cell again, anything else ends editing).
-using ColumnEditor = std::uint16_t (*)(int item, FieldView* cell);
+using ColumnEditor = std::uint16_t (*)(int item, FieldView* cell, void* context);
 // Called after each column edit with the 1-based item number; a negative answer ends the run.
-using AfterEdit = int (*)(int item);
+using AfterEdit = int (*)(int item, void* context);
 
 // Options.
 constexpr std::uint16_t BROWSE_OPEN_WINDOW = 0x0001;
@@ -119,6 +120,7 @@ struct BrowseWindow {
   std::int16_t hbar_before, hbar_thumb, hbar_after;
   std::int16_t hbar_click;
   std::uint16_t last_event;
+  void* context;  // handed to callback, column_editors and after_edit
 };
 
 // Prepares the window: view, per-item arrays, settled options, scroll bars. 0, or

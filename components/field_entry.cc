@@ -25,21 +25,21 @@ constexpr std::uint16_t ANSWER_CODE = 0x0F;
 // The keys that end an entry run whatever the cursor position.
 bool is_leave_key(std::uint16_t code) {
   switch (code) {
-    case KEY_ESC:
-    case KEY_F12:
-    case KEY_TAB:
-    case KEY_SHIFT_TAB:
-    case KEY_HOME:
-    case KEY_END:
-    case KEY_F3:
-    case KEY_SHIFT_F3:
-    case KEY_CTRL_HOME:
-    case KEY_CTRL_END:
-    case KEY_PAD_ENTER:
+    case FN_ESC:
+    case FN_F12:
+    case FN_TAB:
+    case FN_SHIFT_TAB:
+    case FN_HOME:
+    case FN_END:
+    case FN_F3:
+    case FN_SHIFT_F3:
+    case FN_CTRL_HOME:
+    case FN_CTRL_END:
+    case FN_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case KEY_F4:      // once its check has passed
-    case KEY_RESIZE:  // the caller lays the screen out again and enters the field anew
+    case FN_F4:      // once its check has passed
+    case FN_RESIZE:  // the caller lays the screen out again and enters the field anew
       return true;
     default:
       return false;
@@ -238,7 +238,7 @@ void leave_to_next_row(Entry& e) {
 }
 
 void enter_key(Entry& e) {
-  e.view.key_code = KEY_ENTER;
+  e.view.key_code = FN_ENTER;
   if (check_field(e)) leave_to_next_row(e);
 }
 
@@ -485,7 +485,7 @@ void check_and_leave(Entry& e) {
 }
 
 bool is_help_key(const Screen* s, std::uint16_t event) {
-  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == KEY_F1 || event == KEY_F2;
+  if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == FN_F1 || event == FN_F2;
   return event == ('?' << 8);
 }
 
@@ -495,7 +495,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
   Screen* s = e.screen;
   std::uint16_t redraw = 0;
   const std::uint16_t shown = s->shown_bits & (SHOWN_HELP_LINE | SHOWN_HELP_BOX);
-  if (shown != 0 && event != KEY_HELP) {
+  if (shown != 0 && event != FN_HELP) {
     clear_messages(
         s, (e.view.mode & ENTRY_HELP_LINE) ? SHOWN_HELP_BOX : (SHOWN_HELP_LINE | SHOWN_HELP_BOX));
     redraw = ACTION_REDRAW;
@@ -518,13 +518,13 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     if (helped) return ACTION_REDRAW | ACTION_REFUSE;
   }
   const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
-  if (event == KEY_INS) {
+  if (event == FN_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
     return ACTION_REDRAW | ACTION_HANDLED;
   }
   if (code == MOUSE_DRAG || code == MOUSE_RELEASE) return ACTION_HANDLED;
   if (code == MOUSE_RIGHT_PRESS || code == MOUSE_BOTH_PRESS) {
-    event = KEY_ESC;
+    event = FN_ESC;
     return redraw;
   }
   if (code == MOUSE_LEFT_PRESS) {
@@ -539,7 +539,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
       return ACTION_REDRAW | ACTION_HANDLED;
     }
     if (e.view.list == nullptr) {
-      event = KEY_ENTER;
+      event = FN_ENTER;
       return redraw;
     }
     const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
@@ -579,43 +579,43 @@ bool typing_key(Entry& e, std::uint16_t code) {
     case 0:
       type_character(e, e.insert, false);
       return true;
-    case KEY_HELP:
+    case FN_HELP:
       e.view.key = '?';
       type_character(e, e.insert, false);
       return true;
-    case KEY_ENTER:
+    case FN_ENTER:
       enter_key(e);
       return true;
-    case KEY_ESC:
-    case KEY_F12:
+    case FN_ESC:
+    case FN_F12:
     case MOUSE_RIGHT_PRESS:
       e.leave = true;
       return true;
-    case KEY_TAB:
-    case KEY_F3:
-    case KEY_CTRL_HOME:
-    case KEY_CTRL_END:
-    case KEY_SHIFT_F3:
-    case KEY_PAD_ENTER:
-    case KEY_SHIFT_TAB:
+    case FN_TAB:
+    case FN_F3:
+    case FN_CTRL_HOME:
+    case FN_CTRL_END:
+    case FN_SHIFT_F3:
+    case FN_PAD_ENTER:
+    case FN_SHIFT_TAB:
     case MOUSE_LEFT_PRESS:
       if (check_field(e)) e.leave = true;
       return true;
-    case KEY_BACKSPACE:
+    case FN_BACKSPACE:
       backspace(e);
       return true;
-    case KEY_DEL:
+    case FN_DEL:
       delete_at(e, e.pos());
       e.changed = true;
       draw_line(e);
       return true;
-    case KEY_CTRL_DEL:
+    case FN_CTRL_DEL:
       delete_occurrence_or_rest(e);
       return true;
-    case KEY_CTRL_INS:
+    case FN_CTRL_INS:
       insert_occurrence(e);
       return true;
-    case KEY_F4:
+    case FN_F4:
       check_and_leave(e);
       return true;
     default:
@@ -626,43 +626,43 @@ bool typing_key(Entry& e, std::uint16_t code) {
 // Cursor, word, scroll and page moves; false for any other code.
 bool moving_key(Entry& e, std::uint16_t code) {
   switch (code) {
-    case KEY_LEFT:
+    case FN_LEFT:
       left(e);
       return true;
-    case KEY_RIGHT:
+    case FN_RIGHT:
       right(e);
       return true;
-    case KEY_UP:
+    case FN_UP:
       up_down(e, -1);
       return true;
-    case KEY_DOWN:
+    case FN_DOWN:
       up_down(e, 1);
       return true;
-    case KEY_HOME:
+    case FN_HOME:
       home(e);
       return true;
-    case KEY_CTRL_LEFT:
+    case FN_CTRL_LEFT:
       scroll_by(e, -e.view.scroll_column);
       move_to(e, e.first);
       return true;
-    case KEY_END:
+    case FN_END:
       end(e, true);
       return true;
-    case KEY_CTRL_RIGHT:
+    case FN_CTRL_RIGHT:
       end(e, false);
       return true;
-    case KEY_ALT_LEFT:
+    case FN_ALT_LEFT:
       word_left(e);
       return true;
-    case KEY_ALT_RIGHT:
+    case FN_ALT_RIGHT:
       word_right(e);
       return true;
-    case KEY_PGUP:
-    case KEY_F7:
+    case FN_PGUP:
+    case FN_F7:
       page(e, -1);
       return true;
-    case KEY_PGDN:
-    case KEY_F8:
+    case FN_PGDN:
+    case FN_F8:
       page(e, 1);
       return true;
     default:
@@ -676,9 +676,9 @@ void key_loop(Entry& e) {
   while (!e.leave) {
     e.insert = e.screen->insert_mode != 0 && !e.picture;
     std::uint16_t event = next_event(e);
-    if (event == KEY_RESIZE) {
+    if (event == FN_RESIZE) {
       e.view.key = 0;
-      e.view.key_code = KEY_RESIZE;
+      e.view.key_code = FN_RESIZE;
       return;
     }
     const std::uint16_t answer = key_action(e, event);
@@ -734,7 +734,7 @@ void place_start_cursor(Entry& e) {
 void run_key_loops(Entry& e) {
   for (;;) {
     key_loop(e);
-    if (!e.changed && e.view.key_code == KEY_ENTER) e.view.key_code = KEY_ENTER_UNCHANGED;
+    if (!e.changed && e.view.key_code == FN_ENTER) e.view.key_code = KEY_ENTER_UNCHANGED;
     if (is_leave_key(e.view.key_code)) return;
     if (e.view.cursor_row >= 0 && e.view.cursor_row < e.view.height) {
       if (e.view.cursor_column >= e.view.width) scroll_by(e, e.max_scroll);
@@ -794,7 +794,7 @@ void put_back_highlight(Entry& e, const KeptHighlight& kept, bool esc) {
 // field and onto the screen (a beep when none could be kept). Frees the copy.
 void undo_on_escape(Entry& e, FieldView& caller, char* undo, std::size_t size, bool esc) {
   if (!(caller.mode & ENTRY_UNDO)) return;
-  if (esc || e.view.key_code == KEY_F12) {
+  if (esc || e.view.key_code == FN_F12) {
     if (undo != nullptr) {
       std::memcpy(caller.data, undo, size);
       // The text on the screen follows the text restored.
@@ -839,7 +839,7 @@ int field_entry(Screen* screen, FieldView& caller) {
   run_key_loops(e);
 
   select_attribute(screen, 0);
-  const bool esc = e.view.key_code == KEY_ESC;
+  const bool esc = e.view.key_code == FN_ESC;
   put_back_highlight(e, kept, esc);
   if (e.view.mode & ENTRY_HELP_LINE) clear_messages(screen, SHOWN_HELP_LINE);
   e.view.entry_word_1 = static_cast<std::uint16_t>(e.first);

@@ -3,8 +3,9 @@
 // valid; the pointer item routine; the field hooks; the letter and number sets and the
 // national case pairs.
 //
-// install_field_types is alone in its file so that a program can link its own installer
-// instead; release_field_types frees the tables whichever installer filled them.
+// A program with tables of its own names its installer in the start options
+// (startup/screen_startup.h); release_field_types frees the tables whichever installer
+// filled them.
 #pragma once
 
 #include "runtime/screen_record.h"

@@ -26,34 +26,34 @@ bool slot_per_occurrence(const FieldView* view) {
 
 std::uint16_t keys_default(Screen*, FieldView* view) {
   const std::uint16_t key = view->key_code;
-  const bool page = key == KEY_PGDN || key == KEY_PGUP;
-  if (field_has_mask(view) && (page || key == KEY_INS || key == KEY_DEL)) return ACTION_REFUSE;
+  const bool page = key == FN_PGDN || key == FN_PGUP;
+  if (field_has_mask(view) && (page || key == FN_INS || key == FN_DEL)) return ACTION_REFUSE;
   return refuse_if(page && slot_per_occurrence(view));
 }
 
 std::uint16_t keys_secret(Screen*, FieldView* view) {
   const std::uint16_t key = view->key_code;
-  return refuse_if(key == KEY_RIGHT || key == KEY_INS || key == KEY_DEL || key == KEY_PGDN ||
-                   key == KEY_PGUP || key == KEY_TAB);
+  return refuse_if(key == FN_RIGHT || key == FN_INS || key == FN_DEL || key == FN_PGDN ||
+                   key == FN_PGUP || key == FN_TAB);
 }
 
 std::uint16_t keys_class(Screen*, FieldView* view) {
-  return refuse_if(view->key_code == KEY_INS || view->key_code == KEY_DEL);
+  return refuse_if(view->key_code == FN_INS || view->key_code == FN_DEL);
 }
 
 std::uint16_t keys_choice(Screen* screen, FieldView* view) {
   switch (view->key_code) {
-    case KEY_F5:
-    case KEY_ESC:
+    case FN_F5:
+    case FN_ESC:
     case KEY_NONE:
       return ACTION_ALLOW;
-    case KEY_F4:
+    case FN_F4:
       return refuse_if(!(screen->option_flags & OPTION_ALTERNATE_KEYS));
-    case KEY_ENTER:
-    case KEY_BACKSPACE:
-    case KEY_LEFT:
-    case KEY_UP:
-    case KEY_DOWN:
+    case FN_ENTER:
+    case FN_BACKSPACE:
+    case FN_LEFT:
+    case FN_UP:
+    case FN_DOWN:
       // Refused while no choice has been made.
       return refuse_if(static_cast<unsigned char>(view->data[0]) == view->fill);
     default:
@@ -63,8 +63,8 @@ std::uint16_t keys_choice(Screen* screen, FieldView* view) {
 
 std::uint16_t keys_cycle(Screen*, FieldView* view) {
   const std::uint16_t key = view->key_code;
-  return refuse_if(key == KEY_LEFT || key == KEY_RIGHT || key == KEY_END || key == KEY_INS ||
-                   key == KEY_DEL || key == KEY_PGDN || key == KEY_PGUP);
+  return refuse_if(key == FN_LEFT || key == FN_RIGHT || key == FN_END || key == FN_INS ||
+                   key == FN_DEL || key == FN_PGDN || key == FN_PGUP);
 }
 
 }  // namespace vantrel

@@ -9,6 +9,8 @@
 
 namespace vantrel {
 
+struct PanelFileState;
+
 // Index file: 32-byte records of two 16-byte entries each.
 namespace index_entry {
 constexpr std::size_t SIZE = 16;
@@ -34,19 +36,26 @@ constexpr int LIBRARY_NO_MEMORY = 3;
 // Reads the index and opens the multiple file; library mode is then on, record number 0.
 // While library mode is on, only resets the record number. On failure library mode stays
 // off, the nodes read so far are released and no file is left open.
+// Each routine works on the given state (panelfile/record_io.h); the form without one on
+// the program's default state, so that two multiple files can be open at once.
+int library_open(PanelFileState& state, const char* multiple_file, const char* index_file);
 int library_open(const char* multiple_file, const char* index_file);
 
 // Ends library mode: closes the multiple file, releases the index list. 0.
+int library_close(PanelFileState& state);
 int library_close();
 
 // Positions at the panel named by panel.file_name (up to 8 characters, upper-cased, blank
 // padded): 0 (also when library mode is off), or 1 when the index has no such name.
+int library_select(PanelFileState& state, const Panel& panel);
 int library_select(const Panel& panel);
 
 // Sets the library-mode flag directly; returns the previous flag.
+int library_set_mode(PanelFileState& state, int flag);
 int library_set_mode(int flag);
 
 // The first node of the index list, or null.
+const IndexNode* library_index_first(const PanelFileState& state);
 const IndexNode* library_index_first();
 
 }  // namespace vantrel

@@ -157,23 +157,23 @@ int load_fields(RecordBlockReader& records, Panel& panel, int options, std::uint
   return LOAD_OK;
 }
 
-int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read, int& allocated) {
-  PanelFileState& state = panel_file_state();
+int load(PanelFileState& state, Panel& panel, int options, std::uint16_t** sequence,
+         int& records_read, int& allocated) {
   const bool library = state.library_mode;
   if (!library) {
     char name[PANEL_FILE_NAME_SIZE];
     if (!panel_file_name(panel, name, sizeof name)) return LOAD_CANNOT_OPEN;
-    const int failed =
-        (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(name) : panel_file_open_read(name);
+    const int failed = (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(state, name)
+                                                    : panel_file_open_read(state, name);
     if (failed) return LOAD_CANNOT_OPEN;
     copy_name(panel.found_name, state.name);
     copy_name(panel.loaded_name, panel.file_name);
-  } else if (record_seek(state.record_number)) {
+  } else if (record_seek(state, state.record_number)) {
     return LOAD_LIBRARY_FAILED;
   }
 
   // A panel file is read from its start to its end: its records are read in blocks.
-  RecordBlockReader records(!library);
+  RecordBlockReader records(state, !library);
   const std::uint8_t* record = records.next();
   if (record == nullptr) return library ? LOAD_LIBRARY_FAILED : LOAD_READ_FAILED;
   ++records_read;
@@ -231,28 +231,35 @@ int load(Panel& panel, int options, std::uint16_t** sequence, int& records_read,
 
 }  // namespace
 
-int panel_load(Panel& panel, int options, std::uint16_t** sequence) {
-  PanelFileState& state = panel_file_state();
+int panel_load(PanelFileState& state, Panel& panel, int options, std::uint16_t** sequence) {
   int records_read = 0;
   int allocated = -1;  // field count whose records were set up, -1 before that
   if (sequence != nullptr) *sequence = nullptr;
   panel.found_name[0] = '\0';
   panel.loaded_name[0] = '\0';
-  int result = load(panel, options, sequence, records_read, allocated);
-  if (!state.library_mode) panel_file_close();
+  int result = load(state, panel, options, sequence, records_read, allocated);
+  if (!state.library_mode) panel_file_close(state);
   state.record_number = static_cast<std::uint16_t>(state.record_number + records_read);
   if (result != LOAD_OK && allocated >= 0) {
     release_panel(panel, allocated, sequence);
     panel.field_count = 0;
   }
-  if (result != LOAD_OK) panel_file_unlock();
+  if (result != LOAD_OK) panel_file_unlock(state);
   return result;
 }
 
-int panel_free(Panel& panel, std::uint16_t** sequence) {
+int panel_free(PanelFileState& state, Panel& panel, std::uint16_t** sequence) {
   release_panel(panel, panel.field_count, sequence);
-  panel_file_unlock();
+  panel_file_unlock(state);
   return 0;
+}
+
+int panel_load(Panel& panel, int options, std::uint16_t** sequence) {
+  return panel_load(panel_file_state(), panel, options, sequence);
+}
+
+int panel_free(Panel& panel, std::uint16_t** sequence) {
+  return panel_free(panel_file_state(), panel, sequence);
 }
 
 }  // namespace vantrel

@@ -8,6 +8,8 @@
 
 namespace vantrel {
 
+struct PanelFileState;
+
 // Load options.
 constexpr int FULL_FORM = 1;          // full-form field records, extension bytes kept
 constexpr int ONE_BLOCK = 2;          // all field records in one allocation
@@ -27,10 +29,14 @@ constexpr int LOAD_MALFORMED = 255;
 // path found on disk is stored in panel.found_name.
 // When sequence is not null, a new array of field_count + 1 sequence numbers is stored
 // through it. On failure everything allocated is released and the panel holds no fields.
+// The form with a state reads through it (panelfile/record_io.h: the file, or the open
+// multiple file); the other form uses the program's default state.
+int panel_load(PanelFileState& state, Panel& panel, int options, std::uint16_t** sequence);
 int panel_load(Panel& panel, int options, std::uint16_t** sequence);
 
 // Releases what panel_load allocated; when sequence points to an array, releases it too
 // and clears the caller's pointer. Returns 0.
+int panel_free(PanelFileState& state, Panel& panel, std::uint16_t** sequence);
 int panel_free(Panel& panel, std::uint16_t** sequence);
 
 }  // namespace vantrel

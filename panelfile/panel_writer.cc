@@ -12,7 +12,6 @@
 namespace vantrel {
 namespace {
 
-
 // Counters of one level: all fields, and the three groups each field falls in exactly once.
 struct LevelCounts {
   std::uint16_t all;
@@ -126,12 +125,12 @@ int build_names(const Panel& panel, char* path, std::size_t size, char* panel_na
 }
 
 // Writes size bytes in records of 32, the last one zero-padded.
-int write_text_records(const std::uint8_t* bytes, std::size_t size) {
+int write_text_records(PanelFileState& state, const std::uint8_t* bytes, std::size_t size) {
   for (std::size_t offset = 0; offset < size; offset += RECORD_SIZE) {
     std::uint8_t record[RECORD_SIZE] = {};
     std::size_t take = size - offset < RECORD_SIZE ? size - offset : RECORD_SIZE;
     std::memcpy(record, bytes + offset, take);
-    if (record_write(record)) return 1;
+    if (record_write(state, record)) return 1;
   }
   return 0;
 }
@@ -224,7 +223,7 @@ int order_fields(const Panel& panel, int mode, const std::uint16_t* sequence,
   return result;
 }
 
-int write_panel_head(const Panel& panel, const char* panel_name) {
+int write_panel_head(PanelFileState& state, const Panel& panel, const char* panel_name) {
   std::uint8_t record[RECORD_SIZE];
   HeaderRecord head = {};
   head.header_word_0 = panel.header_word_0;
@@ -234,17 +233,17 @@ int write_panel_head(const Panel& panel, const char* panel_name) {
   head.entry_data_size = panel.entry_data_size;
   std::memcpy(head.panel_name, panel_name, header::PANEL_NAME_SIZE);
   encode_header(head, record);
-  if (record_write(record)) return 1;
+  if (record_write(state, record)) return 1;
 
   TitleRecord title = {};
   std::size_t length = strnlen(panel.title, title::MAX_LENGTH);
   title.length = static_cast<std::uint8_t>(length);
   std::memcpy(title.text, panel.title, length);
   encode_title(title, record);
-  return record_write(record) ? 1 : 0;
+  return record_write(state, record) ? 1 : 0;
 }
 
-int write_field(const PanelField& f, std::uint16_t sequence_number) {
+int write_field(PanelFileState& state, const PanelField& f, std::uint16_t sequence_number) {
   std::uint8_t record[RECORD_SIZE];
   FieldRecord out = {};
   out.column = f.column;
@@ -265,10 +264,10 @@ int write_field(const PanelField& f, std::uint16_t sequence_number) {
   out.check_type = f.check_type;
   std::memcpy(out.extension, f.extension, field::EXTENSION_SIZE);
   encode_field(out, record);
-  if (record_write(record)) return 1;
+  if (record_write(state, record)) return 1;
 
   if ((f.flags & TEXT_STORED) &&
-      write_text_records(reinterpret_cast<const std::uint8_t*>(f.data), field_data_size(f)))
+      write_text_records(state, reinterpret_cast<const std::uint8_t*>(f.data), field_data_size(f)))
     return 1;
 
   if (!(f.flags & HAS_XA) || f.xa == nullptr) return 0;
@@ -289,14 +288,15 @@ int write_field(const PanelField& f, std::uint16_t sequence_number) {
     std::size_t first = length < xa::HEAD_TEXT_SIZE ? length : xa::HEAD_TEXT_SIZE;
     std::memcpy(head.text, text, first);
     encode_xa_head(head, record);
-    if (record_write(record)) return 1;
-    if (write_text_records(reinterpret_cast<const std::uint8_t*>(text) + first, length - first))
+    if (record_write(state, record)) return 1;
+    if (write_text_records(state, reinterpret_cast<const std::uint8_t*>(text) + first,
+                           length - first))
       return 1;
   }
   return 0;
 }
 
-int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence) {
+int panel_rewrite(PanelFileState& state, Panel& panel, int mode, std::uint16_t** sequence) {
   if (panel_recount(panel) != 0) return REWRITE_TOO_LARGE;
   char path[PANEL_FILE_NAME_SIZE];
   char panel_name[header::PANEL_NAME_SIZE];
@@ -319,22 +319,32 @@ int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence) {
 
   int result = REWRITE_NO_MEMORY;
   if (order_fields(panel, mode, numbers, order) == 0) {
-    result = panel_file_open_write(path);
+    result = panel_file_open_write(state, path);
     if (result < 0) {
       result = REWRITE_CANNOT_CREATE;
     } else {
-      bool failed = write_panel_head(panel, panel_name) != 0;
+      bool failed = write_panel_head(state, panel, panel_name) != 0;
       for (int k = 1; k <= n && !failed; ++k) {
         PanelField work = *panel.fields[order[k]];
-        failed = write_field(work, numbers[order[k]]) != 0;
+        failed = write_field(state, work, numbers[order[k]]) != 0;
       }
-      if (failed || panel_file_commit() != 0) result = REWRITE_WRITE_FAILED;
-      panel_file_close();
+      if (failed || panel_file_commit(state) != 0) result = REWRITE_WRITE_FAILED;
+      panel_file_close(state);
     }
   }
   mem_free(own_numbers);
   mem_free(order);
   return result;
+}
+
+int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence) {
+  return panel_rewrite(panel_file_state(), panel, mode, sequence);
+}
+int write_panel_head(const Panel& panel, const char* panel_name) {
+  return write_panel_head(panel_file_state(), panel, panel_name);
+}
+int write_field(const PanelField& field, std::uint16_t sequence_number) {
+  return write_field(panel_file_state(), field, sequence_number);
 }
 
 }  // namespace vantrel

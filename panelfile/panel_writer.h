@@ -9,6 +9,8 @@
 
 namespace vantrel {
 
+struct PanelFileState;
+
 // Order modes: how the fields of one group are sorted.
 constexpr int ORDER_FROM_TITLE = 0;  // from the title's "*V" / "*H" / "*U" directive, default 2
 constexpr int ORDER_STORED = 1;      // stored order
@@ -31,6 +33,9 @@ constexpr int LEVEL_COUNT = 128;
 // file named by panel.file_name, replacing it atomically (platform/safe_replace.h). sequence
 // may be null or point to the loader's sequence-number array (or to null). On any failure
 // the panel file and its backup are left as they were.
+// The forms with a state write through it (panelfile/record_io.h); the others through the
+// program's default state.
+int panel_rewrite(PanelFileState& state, Panel& panel, int mode, std::uint16_t** sequence);
 int panel_rewrite(Panel& panel, int mode, std::uint16_t** sequence);
 
 // The path a panel named file_name is written to: the name as the loader builds it (the
@@ -50,9 +55,11 @@ int order_mode_from_title(const char* title);
 int order_fields(const Panel& panel, int mode, const std::uint16_t* sequence, std::uint16_t* order);
 
 // Writes the header and title records; 0, or nonzero when a write failed.
+int write_panel_head(PanelFileState& state, const Panel& panel, const char* panel_name);
 int write_panel_head(const Panel& panel, const char* panel_name);
 
 // Writes one field's record, data records and XA item groups; 0, or nonzero on failure.
+int write_field(PanelFileState& state, const PanelField& field, std::uint16_t sequence_number);
 int write_field(const PanelField& field, std::uint16_t sequence_number);
 
 }  // namespace vantrel

@@ -135,18 +135,16 @@ void panel_file_batch_reset() {
   batch().staged = batch().completed = 0;
 }
 
-int panel_file_open_read(const char* name) {
-  PanelFileState& state = panel_file_state();
-  panel_file_close();
+int panel_file_open_read(PanelFileState& state, const char* name) {
+  panel_file_close(state);
   state.name[0] = '\0';
   state.current = file_open_found(name, FileAccess::READ, state.name, sizeof state.name);
   return state.current == NO_FILE ? 1 : 0;
 }
 
-int panel_file_open_locked(const char* name) {
-  PanelFileState& state = panel_file_state();
-  panel_file_close();
-  panel_file_unlock();
+int panel_file_open_locked(PanelFileState& state, const char* name) {
+  panel_file_close(state);
+  panel_file_unlock(state);
   state.name[0] = '\0';
   state.current = file_open_locked(name, state.name, sizeof state.name,
                                    batch().on ? complete_before_waiting : nullptr);
@@ -154,15 +152,14 @@ int panel_file_open_locked(const char* name) {
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));
   if (state.lock < 0) {
-    panel_file_close();
+    panel_file_close(state);
     return 1;
   }
   std::memcpy(state.locked, state.name, sizeof state.locked);
   return 0;
 }
 
-void panel_file_unlock() {
-  PanelFileState& state = panel_file_state();
+void panel_file_unlock(PanelFileState& state) {
   if (state.lock >= 0) ::close(state.lock);
   state.lock = -1;
   state.locked[0] = '\0';
@@ -185,16 +182,15 @@ void panel_file_remove_stale(const char* path) {
   ::close(fd);
 }
 
-int panel_file_open_write(const char* name) {
-  PanelFileState& state = panel_file_state();
-  panel_file_close();
+int panel_file_open_write(PanelFileState& state, const char* name) {
+  panel_file_close(state);
   // A file not read under a lock (a new panel, or one not loaded by this run) is locked
   // now, so that two writers of one file do not replace it at once.
   if (state.lock < 0 || std::strcmp(state.locked, name) != 0) {
     struct stat st;
     if (::stat(name, &st) == 0) {
-      if (panel_file_open_locked(name) != 0) return -1;
-      panel_file_close();
+      if (panel_file_open_locked(state, name) != 0) return -1;
+      panel_file_close(state);
     }
   }
   FileHandle output = NO_FILE;
@@ -206,8 +202,7 @@ int panel_file_open_write(const char* name) {
   return result == REPLACE_HAS_EARLIER ? 1 : 0;
 }
 
-int panel_file_commit() {
-  PanelFileState& state = panel_file_state();
+int panel_file_commit(PanelFileState& state) {
   if (state.replacement == nullptr) return -1;
   Replacement* replacement = state.replacement;
   state.replacement = nullptr;
@@ -215,11 +210,11 @@ int panel_file_commit() {
   Batch& b = batch();
   if (!b.on || panel_file_batch_full()) {
     const int result = replace_commit(replacement);
-    panel_file_unlock();
+    panel_file_unlock(state);
     return result;
   }
   if (replace_seal(replacement, false) != 0) {
-    panel_file_unlock();
+    panel_file_unlock(state);
     return -1;
   }
   // Staged: the lock now belongs to the staged rewrite, until it is completed.
@@ -229,39 +224,35 @@ int panel_file_commit() {
   return 0;
 }
 
-int record_read(std::uint8_t* record) {
-  PanelFileState& state = panel_file_state();
+int record_read(PanelFileState& state, std::uint8_t* record) {
   return file_read(state.current, record, RECORD_SIZE) == static_cast<long>(RECORD_SIZE) ? 0 : 2;
 }
 
 const std::uint8_t* RecordBlockReader::next_more() {
-  if (!blocks_) return record_read(block_) == 0 ? block_ : nullptr;
+  if (!blocks_) return record_read(state_, block_) == 0 ? block_ : nullptr;
   // The few bytes left of the block (less than a record) go before the next bytes read.
   const std::size_t left = length_ - position_;
   std::memmove(block_, block_ + position_, left);
   length_ = left;
   position_ = 0;
-  const long got = file_read(panel_file_state().current, block_ + left, BLOCK_SIZE - left);
+  const long got = file_read(state_.current, block_ + left, BLOCK_SIZE - left);
   if (got > 0) length_ += static_cast<std::size_t>(got);
   if (length_ < RECORD_SIZE) return nullptr;
   position_ = RECORD_SIZE;
   return block_;
 }
 
-int record_write(const std::uint8_t* record) {
-  PanelFileState& state = panel_file_state();
+int record_write(PanelFileState& state, const std::uint8_t* record) {
   if (!state.output_open) return 0;
   return file_write(state.current, record, RECORD_SIZE) == static_cast<long>(RECORD_SIZE) ? 0 : 2;
 }
 
-int record_seek(std::uint16_t record_number) {
-  PanelFileState& state = panel_file_state();
+int record_seek(PanelFileState& state, std::uint16_t record_number) {
   long long offset = static_cast<long long>(RECORD_SIZE) * record_number;
   return file_seek(state.current, offset, SeekOrigin::START) == offset ? 0 : 1;
 }
 
-int panel_file_close() {
-  PanelFileState& state = panel_file_state();
+int panel_file_close(PanelFileState& state) {
   if (state.replacement != nullptr) {
     // An output that was not committed is dropped with its temporary file.
     replace_abort(state.replacement);
@@ -273,6 +264,35 @@ int panel_file_close() {
     state.current = NO_FILE;
   }
   return 0;
+}
+
+// The old call forms, on the program's default state.
+int panel_file_open_read(const char* name) {
+  return panel_file_open_read(panel_file_state(), name);
+}
+int panel_file_open_locked(const char* name) {
+  return panel_file_open_locked(panel_file_state(), name);
+}
+void panel_file_unlock() {
+  panel_file_unlock(panel_file_state());
+}
+int panel_file_open_write(const char* name) {
+  return panel_file_open_write(panel_file_state(), name);
+}
+int panel_file_commit() {
+  return panel_file_commit(panel_file_state());
+}
+int record_read(std::uint8_t* record) {
+  return record_read(panel_file_state(), record);
+}
+int record_write(const std::uint8_t* record) {
+  return record_write(panel_file_state(), record);
+}
+int record_seek(std::uint16_t record_number) {
+  return record_seek(panel_file_state(), record_number);
+}
+int panel_file_close() {
+  return panel_file_close(panel_file_state());
 }
 
 }  // namespace vantrel

@@ -29,20 +29,24 @@ struct PanelFileState {
   Replacement* replacement = nullptr;  // the rewrite the current output belongs to
 };
 
-// The one module state of the program.
+// The program's default state. Every routine below takes the state it works on as its
+// first argument; the form without it works on this default.
 PanelFileState& panel_file_state();
 
 // Opens a file for reading as the current file, the name looked up by the system's rules
 // (as written, upper-cased, then without regard to case); the path found is kept in the
 // state's name. 0 opened, 1 failed.
+int panel_file_open_read(PanelFileState& state, const char* name);
 int panel_file_open_read(const char* name);
 
 // As panel_file_open_read, and holds an exclusive advisory lock on the file until
 // panel_file_unlock (waiting while another process holds it), so that a rewrite that
 // follows replaces exactly what was read.
+int panel_file_open_locked(PanelFileState& state, const char* name);
 int panel_file_open_locked(const char* name);
 
 // Gives up the lock taken by panel_file_open_locked, if any.
+void panel_file_unlock(PanelFileState& state);
 void panel_file_unlock();
 
 // Removes the temporary files that interrupted runs left in the directory holding path
@@ -55,11 +59,13 @@ void panel_file_remove_stale(const char* path);
 // lower case), -1 failed. name is the exact path to replace. The records go to a
 // temporary file in the same directory; the panel file and its backup change only in
 // panel_file_commit.
+int panel_file_open_write(PanelFileState& state, const char* name);
 int panel_file_open_write(const char* name);
 
 // Puts the written file in place atomically, the earlier one becoming the backup, and
 // gives up the lock. 0, or -1 when it could not be done: the panel file and its backup are
 // then as they were and the temporary file is gone.
+int panel_file_commit(PanelFileState& state);
 int panel_file_commit();
 
 // Batches: in batch mode panel_file_commit only stages the written file (complete, not yet
@@ -88,6 +94,7 @@ int panel_file_staged_result(int k);
 void panel_file_batch_reset();
 
 // 0, or 2 when fewer than 32 bytes could be read.
+int record_read(PanelFileState& state, std::uint8_t* record);
 int record_read(std::uint8_t* record);
 
 // Reads the records of the current file as record_read does, many at a time when the file
@@ -96,7 +103,8 @@ int record_read(std::uint8_t* record);
 // whose panels are read from positions of their own, is read a record at a time.
 class RecordBlockReader {
  public:
-  explicit RecordBlockReader(bool whole_file) : blocks_(whole_file) {}
+  RecordBlockReader(PanelFileState& state, bool whole_file) : state_(state), blocks_(whole_file) {}
+  explicit RecordBlockReader(bool whole_file) : RecordBlockReader(panel_file_state(), whole_file) {}
 
   // The next record, in place (valid until the next call), or null when fewer than 32
   // bytes could be read.
@@ -121,6 +129,7 @@ class RecordBlockReader {
   const std::uint8_t* next_more();
 
   static constexpr std::size_t BLOCK_SIZE = 256 * RECORD_SIZE;
+  PanelFileState& state_;
   bool blocks_;
   std::size_t length_ = 0;
   std::size_t position_ = 0;
@@ -129,12 +138,15 @@ class RecordBlockReader {
 
 // 0, or 2 when fewer than 32 bytes were written; writes nothing and returns 0 while no
 // output has been opened.
+int record_write(PanelFileState& state, const std::uint8_t* record);
 int record_write(const std::uint8_t* record);
 
 // Positions the current file at record number (32-byte units): 0, or 1.
+int record_seek(PanelFileState& state, std::uint16_t record_number);
 int record_seek(std::uint16_t record_number);
 
 // Closes the current file, if any; an output not committed is removed. 0.
+int panel_file_close(PanelFileState& state);
 int panel_file_close();
 
 }  // namespace vantrel

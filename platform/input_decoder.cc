@@ -392,8 +392,8 @@ InputDecoder::Result InputDecoder::decode_csi(bool timed_out, InputEvent* event)
   if (count > 4) return DONE;
 
   if (marker == '<') {  // SGR mouse report
-    if ((final_byte != 'M' && final_byte != 'm') || count != 3 || !given[0] || !given[1] ||
-        !given[2] || values[1] < 1 || values[2] < 1)
+    if (!mouse_ || (final_byte != 'M' && final_byte != 'm') || count != 3 || !given[0] ||
+        !given[1] || !given[2] || values[1] < 1 || values[2] < 1)
       return DONE;
     int code = values[0];
     if (code & 64) {
@@ -481,7 +481,7 @@ InputDecoder::Result InputDecoder::decode_classic_mouse(bool timed_out, InputEve
     return DONE;
   }
   set_discarded(event, LENGTH);
-  if (buffer_[3] < 32 || buffer_[4] < 33 || buffer_[5] < 33) return DONE;
+  if (!mouse_ || buffer_[3] < 32 || buffer_[4] < 33 || buffer_[5] < 33) return DONE;
   int code = buffer_[3] - 32;
   if (code & 64) {
     if ((code & 3) == 0) event->kind = InputEventKind::WHEEL_UP;

@@ -46,6 +46,9 @@ class InputDecoder {
   void set_key_strings(const KeyString* strings, int count);
   // Characters typed in a UTF-8 locale arrive as their code page 437 byte.
   void set_utf8(bool utf8) { utf8_ = utf8; }
+  // Whether mouse reporting was asked of the terminal. When it was not, a mouse report (one
+  // a terminal sends unasked) is consumed whole and stands for nothing.
+  void set_mouse(bool mouse) { mouse_ = mouse; }
   // Forgets buffered bytes and held buttons.
   void reset();
 
@@ -83,6 +86,7 @@ class InputDecoder {
   unsigned char buffer_[CAPACITY] = {};
   int length_ = 0;
   bool utf8_ = false;
+  bool mouse_ = true;
   std::uint16_t buttons_ = 0;
 };
 

@@ -373,6 +373,7 @@ bool CursesTerminal::take_over() {
   decoder_.set_utf8(utf8_);
   escape_delay_ = escape_delay_ms(std::getenv("ESCDELAY"));
   mouse_ = has_mouse();
+  decoder_.set_mouse(mouse_);
   // Ctrl-Z (or whatever the terminal suspends with) suspends, when job control is wanted.
   cc_t suspend_character = restore_modes.c_cc[VSUSP];
   suspend_word_ = 0;

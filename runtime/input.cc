@@ -75,7 +75,7 @@ void restore_cursor(Screen* screen, const SavedCursor& saved) {
 }
 
 // The filter input_setup installs: F8h repaints, Scroll Lock with the arrows pans.
-int builtin_event_filter(Screen* screen, std::uint16_t* code);
+int builtin_event_filter(Screen* screen, std::uint16_t* code, void* context);
 
 }  // namespace
 
@@ -236,7 +236,7 @@ std::uint16_t wait_event(Screen* screen) {
     for (;;) {
       if (poll_event(screen)) break;
       SavedCursor saved = save_cursor(screen);
-      std::uint16_t result = input->idle_hook(screen, 0);
+      std::uint16_t result = input->idle_hook(screen, 0, input->idle_hook_context);
       if (result != HOOK_NOTHING) {
         input->last_key = result;
         input->mouse_event = 0;
@@ -250,7 +250,7 @@ std::uint16_t wait_event(Screen* screen) {
     }
     if (!injected && input->event_pending && input->idle_hook != nullptr) {
       SavedCursor saved = save_cursor(screen);
-      std::uint16_t result = input->idle_hook(screen, 1);
+      std::uint16_t result = input->idle_hook(screen, 1, input->idle_hook_context);
       if (screen->hook_drawing) restore_cursor(screen, saved);
       if (result != HOOK_NOTHING) {
         input->last_key = result;
@@ -293,12 +293,12 @@ std::uint16_t read_function_key(Screen* screen) {
   if (input == nullptr) return 0;
   SavedCursor saved = save_cursor(screen);
   if (input->key_source != nullptr) {
-    std::uint16_t code = input->key_source(screen);
+    std::uint16_t code = input->key_source(screen, input->key_source_context);
     if (code != 0) return code;
   }
   for (;;) {
     std::uint16_t event = wait_event(screen);
-    if (event == KEY_WORD_RESIZE) return KEY_RESIZE;
+    if (event == KEY_WORD_RESIZE) return FN_RESIZE;
     std::uint8_t low = static_cast<std::uint8_t>(event & 0xFF);
     std::uint8_t high = static_cast<std::uint8_t>(event >> 8);
     std::uint16_t code = 0;
@@ -313,7 +313,7 @@ std::uint16_t read_function_key(Screen* screen) {
     }
     if (!bound) code = high == 0 ? static_cast<std::uint16_t>(low << 8) : 0;
     if (input->event_filter != nullptr) {
-      int consumed = input->event_filter(screen, &code);
+      int consumed = input->event_filter(screen, &code, input->event_filter_context);
       if (screen->hook_drawing) restore_cursor(screen, saved);
       if (consumed) continue;
     }
@@ -323,12 +323,12 @@ std::uint16_t read_function_key(Screen* screen) {
 
 namespace {
 
-int builtin_event_filter(Screen* screen, std::uint16_t* code) {
-  if (*code == KEY_REPAINT) {
+int builtin_event_filter(Screen* screen, std::uint16_t* code, void*) {
+  if (*code == FN_REPAINT) {
     screen_refresh(screen, REFRESH_FORCE);
     return 1;
   }
-  if ((screen->input->shift_state & SHIFT_SCROLL_LOCK) && *code >= KEY_LEFT && *code <= KEY_DOWN) {
+  if ((screen->input->shift_state & SHIFT_SCROLL_LOCK) && *code >= FN_LEFT && *code <= FN_DOWN) {
     pan_view(screen, *code);
     return 1;
   }

@@ -27,9 +27,10 @@ constexpr long MOUSE_POLL_INTERVAL = 5;
 // Between calls of an idle hook the wait sleeps at most this long.
 constexpr long IDLE_HOOK_INTERVAL = 5;
 
-using KeySource = std::uint16_t (*)(Screen* screen);
-using IdleHook = std::uint16_t (*)(Screen* screen, int phase);
-using EventFilter = int (*)(Screen* screen, std::uint16_t* code);
+// Each hook is called with the context pointer stored beside it in the InputState.
+using KeySource = std::uint16_t (*)(Screen* screen, void* context);
+using IdleHook = std::uint16_t (*)(Screen* screen, int phase, void* context);
+using EventFilter = int (*)(Screen* screen, std::uint16_t* code, void* context);
 
 struct InputState {
   std::uint16_t kind;
@@ -55,6 +56,9 @@ struct InputState {
   IdleHook idle_hook;
   EventFilter event_filter;
   KeySource key_source;
+  void* idle_hook_context;
+  void* event_filter_context;
+  void* key_source_context;
 };
 
 int input_setup(Screen* screen);

@@ -86,6 +86,7 @@ struct FieldTypeTables {
   char* letter_set;
   char* number_set;
   std::uint8_t* case_pairs;
+  void* context;  // for the application's routines: they reach it through their screen
 };
 
 // The routine in slot `slot` of the field hooks, or null when the table has none there.

@@ -60,7 +60,10 @@ int describe_root_terminal(Screen* screen) {
 
   flag = 0;
   config_find(screen, CONFIG_FUNC, FUNC_MONOCHROME, 1, &flag);
-  bool monochrome = flag != 0 || env_get("PNLMONO") != nullptr;
+  // PNLMONO set to anything, or NO_COLOR set and not empty (the common convention).
+  const char* no_color = env_get("NO_COLOR");
+  bool monochrome =
+      flag != 0 || env_get("PNLMONO") != nullptr || (no_color != nullptr && no_color[0] != '\0');
   if (screen->attribute_count == 0) {
     monochrome = monochrome || video_adapter.monochrome != 0;
     std::memcpy(info->attributes, monochrome ? mono_defaults : colour_defaults, 16);

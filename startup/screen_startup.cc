@@ -26,13 +26,15 @@ bool is_root(const Screen* screen) {
 }
 
 // The steps that attach the screen's records, in their order; the first failure's code.
-int attach_records(Screen* screen) {
+int attach_records(Screen* screen, const StartOptions& options) {
   if (is_root(screen)) {
     if (config_load(screen, nullptr) != 0) return OPEN_NO_CONFIG;
     break_disable();
     screen->state_flags |= SCREEN_BREAK_TAKEN;
   }
-  if (install_field_types(screen) != 0) return OPEN_NO_FIELD_TYPES;
+  auto* install =
+      options.install_field_types != nullptr ? options.install_field_types : install_field_types;
+  if (install(screen) != 0) return OPEN_NO_FIELD_TYPES;
   if (set_value_slots(screen, DEFAULT_VALUE_SLOTS, DEFAULT_VALUE_SLOTS) != 0)
     return OPEN_NO_VALUE_SLOTS;
   if (terminal_setup(screen) != 0) return OPEN_NO_TERMINAL;
@@ -57,6 +59,11 @@ int fail_root(Screen* screen, int code, std::uint16_t start_flags) {
 }  // namespace
 
 int screen_open(Screen** handle, Screen* parent, std::uint16_t start_flags) {
+  return screen_open(handle, parent, start_flags, StartOptions{});
+}
+
+int screen_open(Screen** handle, Screen* parent, std::uint16_t start_flags,
+                const StartOptions& options) {
   if (*handle == nullptr) {
     int code = screen_create(handle, parent);
     if (code != 0) return code;
@@ -65,7 +72,7 @@ int screen_open(Screen** handle, Screen* parent, std::uint16_t start_flags) {
   Screen* screen = *handle;
   screen->item_map_enable = (start_flags & START_ITEM_MAP) ? 1 : 0;
 
-  int code = attach_records(screen);
+  int code = attach_records(screen, options);
   if (code != 0) return is_root(screen) ? fail_root(screen, code, start_flags) : code;
 
   if (is_root(screen)) {

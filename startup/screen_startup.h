@@ -32,6 +32,18 @@ constexpr const char* STARTUP_FAILURE_TEXT = "\n**** Vantrel: initialisation fai
 // 1 unless START_RETURN_FAILURE is given; the partly built screen then stays in the handle.
 int screen_open(Screen** handle, Screen* parent, std::uint16_t start_flags);
 
+// What a program may choose at start-up besides the flags.
+struct StartOptions {
+  // Fills each opened screen's field type tables in place of the library's default
+  // installer (fieldvalue/field_types.h), which null keeps; release_field_types frees
+  // what it allocated.
+  int (*install_field_types)(Screen* screen) = nullptr;
+};
+
+// As screen_open, with start options.
+int screen_open(Screen** handle, Screen* parent, std::uint16_t start_flags,
+                const StartOptions& options);
+
 // Closes the screen in *handle (nothing when there is none): the root closes every window
 // first, gives the terminal and Ctrl-Break back and clears the handle; a window uncovers
 // its parent and leaves the windows above it stacked on that parent. 0.

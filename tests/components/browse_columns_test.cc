@@ -24,7 +24,7 @@ class BrowseColumnsTest : public MessageTest {
   void SetUp() override {
     MessageTest::SetUp();
     ASSERT_EQ(install_field_types(screen_), 0);
-    self = this;
+    browse_.context = this;
   }
   void TearDown() override {
     browse_close(&browse_);
@@ -55,7 +55,6 @@ class BrowseColumnsTest : public MessageTest {
 
   // Public for the callbacks and editors, which are plain routines.
  public:
-  static inline BrowseColumnsTest* self = nullptr;
   TestField* window_ = nullptr;
   std::vector<std::string> texts_;
   std::vector<char*> pointers_;
@@ -138,7 +137,8 @@ TEST_F(BrowseColumnsTest, HotKeyChoosesItsItem) {
 
 TEST_F(BrowseColumnsTest, HotKeyOnTheCurrentItemChooses) {
   make({"Apple", "Banana"}, BROWSE_CHOICE | BROWSE_HOTKEYS);
-  browse_.callback = [](Screen*, BrowseWindow*) -> std::uint16_t {
+  browse_.callback = [](Screen*, BrowseWindow*, void* context) -> std::uint16_t {
+    auto* self = static_cast<BrowseColumnsTest*>(context);
     ++self->callbacks_;
     return CALLBACK_END;
   };
@@ -174,7 +174,8 @@ TEST_F(BrowseColumnsTest, UnmatchedHotKeyCallsTheCallbackOrBeeps) {
   EXPECT_EQ(terminal_.beeps.size(), 1u);
   EXPECT_FALSE(terminal_.ran_out);
 
-  browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
+  browse_.callback = [](Screen*, BrowseWindow* b, void* context) -> std::uint16_t {
+    auto* self = static_cast<BrowseColumnsTest*>(context);
     ++self->callbacks_;
     EXPECT_EQ(b->last_event, 'x' << 8);
     return CALLBACK_END;
@@ -205,7 +206,8 @@ class ColumnEditTest : public BrowseColumnsTest {
     FieldView cell;
     std::string text;
   };
-  static std::uint16_t record(int item, FieldView* cell) {
+  static std::uint16_t record(int item, FieldView* cell, void* context) {
+    auto* self_ = static_cast<ColumnEditTest*>(context);
     self_->edits_.push_back({item, *cell, std::string(cell->data)});
     std::uint16_t answer = self_->answers_.empty() ? 1 : self_->answers_.front();
     if (!self_->answers_.empty()) self_->answers_.erase(self_->answers_.begin());
@@ -213,10 +215,9 @@ class ColumnEditTest : public BrowseColumnsTest {
   }
   void SetUp() override {
     BrowseColumnsTest::SetUp();
-    self_ = this;
+    browse_.context = this;
   }
 
-  static inline ColumnEditTest* self_ = nullptr;
   std::int16_t starts_[3] = {0, 10, 18};
   std::int16_t widths_[3] = {10, 8, COLUMN_TO_END};
   ColumnEditor editors_[3] = {record, record, record};
@@ -259,7 +260,7 @@ TEST_F(ColumnEditTest, TheCellDescribesTheColumn) {
 
 TEST_F(ColumnEditTest, EditorAnswersMoveAndRepeat) {
   make_table();
-  answers_ = {KEY_DOWN, 255, KEY_DOWN, KEY_DOWN, KEY_UP, 99};
+  answers_ = {FN_DOWN, 255, FN_DOWN, FN_DOWN, FN_UP, 99};
   terminal_.key(K_ENTER);  // the first item after the header is current
   terminal_.key(K_ESC);
   run();
@@ -272,7 +273,8 @@ TEST_F(ColumnEditTest, AfterEditSeesTheItemAndMayEndTheRun) {
   make_table();
   static std::vector<int> after_items;
   after_items.clear();
-  browse_.after_edit = [](int item) {
+  browse_.after_edit = [](int item, void* context) {
+    auto* self_ = static_cast<ColumnEditTest*>(context);
     after_items.push_back(item);
     // What an editor typically leaves behind: the item text changed.
     std::strcpy(self_->texts_[std::size_t(item) - 1].data(), "kiwi");
@@ -413,10 +415,11 @@ TEST_F(ColumnEditTest, FieldEntryAsTheEditor) {
   make_table(40);
   static Screen* screen = nullptr;
   screen = screen_;
-  editors_[1] = [](int item, FieldView* cell) -> std::uint16_t {
+  editors_[1] = [](int item, FieldView* cell, void* context) -> std::uint16_t {
+    auto* self_ = static_cast<ColumnEditTest*>(context);
     field_entry(screen, *cell);
     std::memcpy(self_->texts_[std::size_t(item) - 1].data() + 10, cell->data, cell->element_size);
-    return cell->key_code == KEY_ENTER ? KEY_DOWN : cell->key_code;
+    return cell->key_code == FN_ENTER ? std::uint8_t{FN_DOWN} : cell->key_code;
   };
   terminal_.key(K_TAB);
   terminal_.key(K_ENTER);

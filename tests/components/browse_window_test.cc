@@ -202,7 +202,7 @@ TEST_F(BrowseTest, CallbackSeesUnhandledKeys) {
   static std::vector<std::uint16_t> seen;
   seen.clear();
   make(3);
-  browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
+  browse_.callback = [](Screen*, BrowseWindow* b, void*) -> std::uint16_t {
     seen.push_back(b->last_event);
     return b->last_event == 'q' * 256 ? CALLBACK_END : 0;
   };
@@ -330,8 +330,8 @@ TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
   // The callback sees every event first: Down is consumed, Enter is left to the engine.
   browse_close(&browse_);
   browse_.more_options = MORE_CALLBACK_FIRST;
-  browse_.callback = [](Screen*, BrowseWindow* b) -> std::uint16_t {
-    return b->last_event == KEY_DOWN ? CALLBACK_CONSUMED : 0;
+  browse_.callback = [](Screen*, BrowseWindow* b, void*) -> std::uint16_t {
+    return b->last_event == FN_DOWN ? CALLBACK_CONSUMED : 0;
   };
   terminal_.key(K_ENTER);
   EXPECT_EQ(run(), 1);

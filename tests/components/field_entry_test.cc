@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint16_t ch(char c) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
 }
-constexpr std::uint16_t F3 = 18, F4 = 19, F12 = KEY_F12;
+constexpr std::uint16_t F3 = 18, F4 = 19, F12 = FN_F12;
 
 struct FedEvent {
   std::uint16_t code;
@@ -34,8 +34,9 @@ class FieldEntryTest : public MessageTest {
   void prepare() {
     ASSERT_EQ(install_field_types(screen_), 0);
     screen_->message_row = 24;
-    self = this;
-    screen_->input->key_source = [](Screen* screen) -> std::uint16_t {
+    screen_->input->key_source_context = this;
+    screen_->input->key_source = [](Screen* screen, void* context) -> std::uint16_t {
+      auto* self = static_cast<FieldEntryTest*>(context);
       self->rows_.push_back(self->buffer_row(24, 0, 20));
       self->attributes_.push_back(self->attribute_at(10, 5));
       if (self->feed_.empty()) return 0;  // the keyboard, whose empty script gives Esc
@@ -80,7 +81,6 @@ class FieldEntryTest : public MessageTest {
     return std::string(f.field.data, field_data_size(f.field));
   }
 
-  static inline FieldEntryTest* self = nullptr;
   std::vector<FedEvent> feed_;
   std::vector<std::string> rows_;         // the message row at each read
   std::vector<std::uint8_t> attributes_;  // the attribute at (10, 5) at each read
@@ -113,9 +113,9 @@ struct LineCase {
 TEST_F(FieldEntryTest, EditingOneLine) {
   constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
   const LineCase cases[] = {
-      {"Enter without typing", 5, "abc", F, 0, {key(KEY_ENTER)}, "abc  ", KEY_ENTER_UNCHANGED, 0},
-      {"typing then Enter", 5, "", F, 0, {chars("ab"), key(KEY_ENTER)}, "ab   ", KEY_ENTER, 0},
-      {"overwrite", 5, "hello", F, 0, {chars("J"), key(KEY_TAB)}, "Jello", KEY_TAB, 0},
+      {"Enter without typing", 5, "abc", F, 0, {key(FN_ENTER)}, "abc  ", KEY_ENTER_UNCHANGED, 0},
+      {"typing then Enter", 5, "", F, 0, {chars("ab"), key(FN_ENTER)}, "ab   ", FN_ENTER, 0},
+      {"overwrite", 5, "hello", F, 0, {chars("J"), key(FN_TAB)}, "Jello", FN_TAB, 0},
       {"typing the last position leaves as Enter",
        3,
        "",
@@ -123,190 +123,190 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        0,
        {chars("abc")},
        "abc",
-       KEY_ENTER,
+       FN_ENTER,
        0},
       {"NO_AUTO_EXIT beeps at the end and stays",
        3,
        "",
        F | NO_AUTO_EXIT,
        0,
-       {chars("abc"), chars("d"), key(KEY_ENTER)},
+       {chars("abc"), chars("d"), key(FN_ENTER)},
        "abc",
-       KEY_ENTER,
+       FN_ENTER,
        2},
       {"insert pushes the last character off",
        5,
        "hello",
        F,
        0,
-       {key(KEY_INS), chars("J"), key(KEY_TAB)},
+       {key(FN_INS), chars("J"), key(FN_TAB)},
        "Jhell",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"insert that would lose text is refused",
        5,
        "hello",
        F,
        ENTRY_KEEP_LINE_END,
-       {key(KEY_INS), chars("J"), key(KEY_TAB)},
+       {key(FN_INS), chars("J"), key(FN_TAB)},
        "hello",
-       KEY_TAB,
+       FN_TAB,
        1},
       {"insert into blank room",
        5,
        "helo",
        F,
        ENTRY_KEEP_LINE_END,
-       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_INS), chars("l"), key(KEY_TAB)},
+       {key(FN_RIGHT), key(FN_RIGHT), key(FN_RIGHT), key(FN_INS), chars("l"), key(FN_TAB)},
        "hello",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"backspace in insert mode",
        5,
        "abcde",
        F,
        0,
-       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_INS), key(KEY_BACKSPACE), key(KEY_TAB)},
+       {key(FN_RIGHT), key(FN_RIGHT), key(FN_INS), key(FN_BACKSPACE), key(FN_TAB)},
        "acde ",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"backspace at the first position does nothing",
        5,
        "abcde",
        F,
        0,
-       {key(KEY_BACKSPACE), key(KEY_TAB)},
+       {key(FN_BACKSPACE), key(FN_TAB)},
        "abcde",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"backspace in overwrite mode puts a blank",
        5,
        "abcde",
        F,
        0,
-       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_BACKSPACE), key(KEY_TAB)},
+       {key(FN_RIGHT), key(FN_RIGHT), key(FN_BACKSPACE), key(FN_TAB)},
        "a cde",
-       KEY_TAB,
+       FN_TAB,
        0},
-      {"del", 5, "abcde", F, 0, {key(KEY_RIGHT), key(KEY_DEL), key(KEY_TAB)}, "acde ", KEY_TAB, 0},
+      {"del", 5, "abcde", F, 0, {key(FN_RIGHT), key(FN_DEL), key(FN_TAB)}, "acde ", FN_TAB, 0},
       {"ctrl-del blanks to the end",
        5,
        "abcde",
        F,
        0,
-       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_CTRL_DEL), key(KEY_TAB)},
+       {key(FN_RIGHT), key(FN_RIGHT), key(FN_CTRL_DEL), key(FN_TAB)},
        "ab   ",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"CLEAR_ON_TYPING at the first position",
        5,
        "hello",
        F | CLEAR_ON_TYPING,
        0,
-       {chars("x"), key(KEY_TAB)},
+       {chars("x"), key(FN_TAB)},
        "x    ",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"CLEAR_ON_TYPING not in insert mode",
        5,
        "hello",
        F | CLEAR_ON_TYPING,
        0,
-       {key(KEY_INS), chars("x"), key(KEY_TAB)},
+       {key(FN_INS), chars("x"), key(FN_TAB)},
        "xhell",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"CLEAR_ON_TYPING not further on",
        5,
        "hello",
        F | CLEAR_ON_TYPING,
        0,
-       {key(KEY_RIGHT), chars("x"), key(KEY_TAB)},
+       {key(FN_RIGHT), chars("x"), key(FN_TAB)},
        "hxllo",
-       KEY_TAB,
+       FN_TAB,
        0},
-      {"UPPER_CASE", 5, "", F | UPPER_CASE, 0, {chars("ab"), key(KEY_TAB)}, "AB   ", KEY_TAB, 0},
+      {"UPPER_CASE", 5, "", F | UPPER_CASE, 0, {chars("ab"), key(FN_TAB)}, "AB   ", FN_TAB, 0},
       {"Right on the last character retypes it and leaves",
        3,
        "abc",
        F,
        0,
-       {key(KEY_RIGHT), key(KEY_RIGHT), key(KEY_RIGHT)},
+       {key(FN_RIGHT), key(FN_RIGHT), key(FN_RIGHT)},
        "abc",
-       KEY_ENTER,
+       FN_ENTER,
        0},
-      {"Left at the first position leaves", 5, "abc", F, 0, {key(KEY_LEFT)}, "abc  ", KEY_LEFT, 0},
+      {"Left at the first position leaves", 5, "abc", F, 0, {key(FN_LEFT)}, "abc  ", FN_LEFT, 0},
       {"Home at the first position leaves",
        5,
        "abc",
        F,
        0,
-       {key(KEY_RIGHT), key(KEY_HOME), key(KEY_HOME)},
+       {key(FN_RIGHT), key(FN_HOME), key(FN_HOME)},
        "abc  ",
-       KEY_HOME,
+       FN_HOME,
        0},
       {"End goes after the text, then leaves",
        5,
        "ab",
        F,
        0,
-       {key(KEY_END), chars("c"), key(KEY_END)},
+       {key(FN_END), chars("c"), key(FN_END)},
        "abc  ",
-       KEY_END,
+       FN_END,
        0},
       {"words to the right",
        13,
        "one two three",
        F,
        0,
-       {key(KEY_ALT_RIGHT), key(KEY_ALT_RIGHT), chars("T"), key(KEY_TAB)},
+       {key(FN_ALT_RIGHT), key(FN_ALT_RIGHT), chars("T"), key(FN_TAB)},
        "one two Three",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"words to the left",
        13,
        "one two three",
        F,
        0,
-       {key(KEY_END), key(KEY_ALT_LEFT), key(KEY_ALT_LEFT), chars("T"), key(KEY_TAB)},
+       {key(FN_END), key(FN_ALT_LEFT), key(FN_ALT_LEFT), chars("T"), key(FN_TAB)},
        "one Two three",
-       KEY_TAB,
+       FN_TAB,
        0},
       {"Esc with undo restores the text",
        5,
        "hello",
        F,
        ENTRY_UNDO,
-       {key(KEY_INS), chars("xy"), key(KEY_DEL), key(KEY_ESC)},
+       {key(FN_INS), chars("xy"), key(FN_DEL), key(FN_ESC)},
        "hello",
-       KEY_ESC,
+       FN_ESC,
        0},
       {"F12 with undo restores the text",
        5,
        "hello",
        F,
        ENTRY_UNDO,
-       {chars("xy"), key(KEY_F12)},
+       {chars("xy"), key(FN_F12)},
        "hello",
-       KEY_F12,
+       FN_F12,
        0},
       {"Esc without undo keeps the typing",
        5,
        "hello",
        F,
        0,
-       {chars("xy"), key(KEY_ESC)},
+       {chars("xy"), key(FN_ESC)},
        "xyllo",
-       KEY_ESC,
+       FN_ESC,
        0},
       {"a filter refuses with a beep",
        5,
        "",
        F,
        0,
-       {chars("1"), key(KEY_TAB)},
+       {chars("1"), key(FN_TAB)},
        "     ",
-       KEY_TAB,
+       FN_TAB,
        1,
        1},
       {"a choice types itself out and fills the field",
@@ -316,7 +316,7 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        0,
        {chars("y")},
        "Yes",
-       KEY_ENTER,
+       FN_ENTER,
        0,
        5},
       {"a choice field refuses Enter before a choice",
@@ -324,9 +324,9 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        "",
        F,
        0,
-       {key(KEY_ENTER), chars("n")},
+       {key(FN_ENTER), chars("n")},
        "No ",
-       KEY_ENTER,
+       FN_ENTER,
        1,
        5},
       {"a digit field refuses a letter",
@@ -334,9 +334,9 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        "",
        F,
        0,
-       {chars("a7"), key(KEY_TAB)},
+       {chars("a7"), key(FN_TAB)},
        "7    ",
-       KEY_TAB,
+       FN_TAB,
        1,
        4},
   };
@@ -364,9 +364,9 @@ TEST_F(FieldEntryTest, WordWrapCarriesTheWordToTheNextRow) {
   f.set_text("say  hello");
   f.field.entry_type = 7;
   show_field(screen_, f.field, 0);
-  feed({KEY_DOWN});
+  feed({FN_DOWN});
   type("x");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "say       hellox    ");
   EXPECT_EQ(buffer_row(5, 10, 10), "say       ");
@@ -376,22 +376,22 @@ TEST_F(FieldEntryTest, WordWrapCarriesTheWordToTheNextRow) {
 TEST_F(FieldEntryTest, WhatIsTypedIsShown) {
   TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   type("J");
-  feed({KEY_INS});
+  feed({FN_INS});
   type("x");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f);
   EXPECT_EQ(buffer_row(5, 10, 5), "Jxell");
   TestField& hidden = add(10, 6, 5, 1, "", ENTRY | NO_TERMINATOR);
   screen_->insert_mode = 0;
   type("ab");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(hidden);
   EXPECT_EQ(text(hidden), "ab   ");
   EXPECT_EQ(buffer_row(6, 10, 5), "     ") << "an ENTRY field without SHOW_VALUE shows fill";
   TestField& secret = add(10, 7, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   secret.field.entry_type = 2;
   type("ab");
-  feed({KEY_ENTER});
+  feed({FN_ENTER});
   run(secret);
   EXPECT_EQ(text(secret), "ab   ");
   EXPECT_EQ(buffer_row(7, 10, 5), "**   ");
@@ -406,17 +406,17 @@ TEST_F(FieldEntryTest, KeysFromTheKeyboard) {
   terminal_.key(0x0F09);  // Tab
   FieldView view = run(f);
   EXPECT_EQ(text(f), "ac   ");
-  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(view.key_code, FN_TAB);
 }
 
 TEST_F(FieldEntryTest, UndoWithoutMemoryBeepsOnEsc) {
   TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   type("xy");
-  feed({KEY_ESC});
+  feed({FN_ESC});
   mem_fail_at(1);
   FieldView view = run(f, ENTRY_UNDO);
   mem_fail_at(0);
-  EXPECT_EQ(view.key_code, KEY_ESC);
+  EXPECT_EQ(view.key_code, FN_ESC);
   EXPECT_EQ(text(f), "xyllo");
   EXPECT_EQ(terminal_.beeps.size(), 1u);
 }
@@ -424,7 +424,7 @@ TEST_F(FieldEntryTest, UndoWithoutMemoryBeepsOnEsc) {
 TEST_F(FieldEntryTest, UndoPutsTheShownTextBackToo) {
   TestField& f = add(10, 5, 5, 1, "hello", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   type("xy");
-  feed({KEY_ESC});
+  feed({FN_ESC});
   run(f, ENTRY_UNDO);
   EXPECT_EQ(buffer_row(5, 10, 5), "hello");
 }
@@ -434,23 +434,23 @@ TEST_F(FieldEntryTest, DatePictureSkipsItsSlashes) {
   f.set_item(XA_PICTURE, "^^/^^/^^");
   screen_->insert_mode = 1;  // no insert mode with a picture
   type("1234");
-  feed({KEY_BACKSPACE, KEY_LEFT, KEY_LEFT});
+  feed({FN_BACKSPACE, FN_LEFT, FN_LEFT});
   type("9");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   FieldView view = run(f);
   EXPECT_EQ(text(f), "19/3 /  ");
-  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(view.key_code, FN_TAB);
 
   // From the end position Left goes two positions back, as the cursor is shown on the last.
   type("123456");
   FieldView full = run(f);
   EXPECT_EQ(text(f), "12/34/56");
-  EXPECT_EQ(full.key_code, KEY_ENTER);
+  EXPECT_EQ(full.key_code, FN_ENTER);
   f.field.flags |= NO_AUTO_EXIT;
   type("123456");
-  feed({KEY_LEFT});
+  feed({FN_LEFT});
   type("0");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "12/34/06");
 }
@@ -471,16 +471,16 @@ TEST_F(FieldEntryTest, RequiredFieldRefusesToBeLeftBlank) {
       {"not required", "   ", F, 0, false},
   };
   const std::pair<std::uint16_t, std::uint16_t> keys[] = {
-      {KEY_ENTER, KEY_ENTER_UNCHANGED}, {KEY_TAB, KEY_TAB}, {KEY_DOWN, KEY_DOWN}, {KEY_UP, KEY_UP}};
+      {FN_ENTER, KEY_ENTER_UNCHANGED}, {FN_TAB, FN_TAB}, {FN_DOWN, FN_DOWN}, {FN_UP, FN_UP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     terminal_.beeps.clear();
     TestField& f = add(10, 5, 3, 1, c.initial, c.flags);
     for (auto [k, code] : keys) {
       feed({k});
-      if (c.refused) feed({KEY_ESC});
+      if (c.refused) feed({FN_ESC});
       FieldView view = run(f, c.mode);
-      EXPECT_EQ(view.key_code, c.refused ? KEY_ESC : code) << k;
+      EXPECT_EQ(view.key_code, c.refused ? std::uint8_t{FN_ESC} : code) << k;
       view.mode = c.mode;
       EXPECT_EQ(field_incomplete(view), c.refused);
     }
@@ -497,43 +497,43 @@ TEST_F(FieldEntryTest, RowsAndOccurrences) {
   // Enter moves to the next row; Down past the last row with scrolling shows the next
   // occurrence; without more occurrences the entry run ends.
   type("x");
-  feed({KEY_ENTER});
+  feed({FN_ENTER});
   type("y");
-  feed({KEY_DOWN, KEY_DOWN});
+  feed({FN_DOWN, FN_DOWN});
   FieldView view = run(f, ENTRY_SCROLL_OCCURRENCES);
   EXPECT_EQ(text(f), "xaaybbccc");
-  EXPECT_EQ(view.key_code, KEY_DOWN);
+  EXPECT_EQ(view.key_code, FN_DOWN);
   EXPECT_EQ(view.top_occurrence, 1);
   EXPECT_EQ(view.cursor_row, 1);
   EXPECT_EQ(buffer_row(5, 10, 3), "ybb");
   EXPECT_EQ(buffer_row(6, 10, 3), "ccc");
 
   // Up above the first row scrolls back.
-  feed({KEY_UP, KEY_UP, KEY_UP});
+  feed({FN_UP, FN_UP, FN_UP});
   view = run(f, ENTRY_SCROLL_OCCURRENCES | ENTRY_RESUME);
-  EXPECT_EQ(view.key_code, KEY_UP);
+  EXPECT_EQ(view.key_code, FN_UP);
   EXPECT_EQ(view.top_occurrence, 0);
   EXPECT_EQ(view.cursor_row, 0);
 
   // Without scrolling, Down from the last row ends at once.
-  feed({KEY_DOWN, KEY_DOWN});
+  feed({FN_DOWN, FN_DOWN});
   view = run(f);
-  EXPECT_EQ(view.key_code, KEY_DOWN);
+  EXPECT_EQ(view.key_code, FN_DOWN);
   EXPECT_EQ(view.top_occurrence, 0);
   EXPECT_EQ(view.cursor_row, 1);
 
   // Left at the first position of the second row goes to the end of the first.
-  feed({KEY_DOWN, KEY_LEFT});
+  feed({FN_DOWN, FN_LEFT});
   type("z");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "xazybbccc");
 
   // Alt-Left at the start of a row goes to the end of the text of the row above.
   f.set_text("ab ");
-  feed({KEY_DOWN, KEY_ALT_LEFT});
+  feed({FN_DOWN, FN_ALT_LEFT});
   type("c");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "abc      ");
 }
@@ -551,31 +551,31 @@ TEST_F(FieldEntryTest, OccurrenceInsertAndDelete) {
       {"ctrl-ins makes room, the last is lost",
        "aaabbbccc",
        0,
-       {KEY_DOWN, KEY_CTRL_INS, KEY_TAB},
+       {FN_DOWN, FN_CTRL_INS, FN_TAB},
        "aaa   bbb",
        0},
       {"ctrl-ins refused when the last holds text",
        "aaabbbccc",
        ENTRY_KEEP_LINE_END,
-       {KEY_CTRL_INS, KEY_TAB},
+       {FN_CTRL_INS, FN_TAB},
        "aaabbbccc",
        1},
       {"ctrl-ins kept when the last is blank",
        "aaabbb   ",
        ENTRY_KEEP_LINE_END,
-       {KEY_CTRL_INS, KEY_TAB},
+       {FN_CTRL_INS, FN_TAB},
        "   aaabbb",
        0},
       {"ctrl-del removes the occurrence",
        "aaabbbccc",
        0,
-       {KEY_DOWN, KEY_CTRL_DEL, KEY_TAB},
+       {FN_DOWN, FN_CTRL_DEL, FN_TAB},
        "aaaccc   ",
        0},
       {"ctrl-del further on blanks to the end",
        "aaabbbccc",
        0,
-       {KEY_DOWN, KEY_RIGHT, KEY_CTRL_DEL, KEY_TAB},
+       {FN_DOWN, FN_RIGHT, FN_CTRL_DEL, FN_TAB},
        "aaab  ccc",
        0},
   };
@@ -587,7 +587,7 @@ TEST_F(FieldEntryTest, OccurrenceInsertAndDelete) {
     for (std::uint16_t k : c.keys) feed({k});
     FieldView view = run(f, c.mode);
     EXPECT_EQ(text(f), c.expected);
-    EXPECT_EQ(view.key_code, KEY_TAB);
+    EXPECT_EQ(view.key_code, FN_TAB);
     EXPECT_EQ(terminal_.beeps.size(), c.beeps);
   }
 }
@@ -595,11 +595,11 @@ TEST_F(FieldEntryTest, OccurrenceInsertAndDelete) {
 TEST_F(FieldEntryTest, PagingShowsTheNextOccurrences) {
   TestField& f = add(10, 5, 3, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   f.set_size(3, 3, "aaabbbccc");
-  feed({KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  feed({FN_PGDN, FN_PGDN, FN_PGDN});
   type("x");
-  feed({KEY_F7});
+  feed({FN_F7});
   type("y");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   FieldView view = run(f);
   EXPECT_EQ(view.top_occurrence, 1);
   EXPECT_EQ(text(f), "aaabybxcc") << "the cursor keeps its column";
@@ -610,18 +610,18 @@ TEST_F(FieldEntryTest, LongLinesScrollSideways) {
   TestField& f = add(10, 5, 4, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   f.set_size(10, 1, "");
   type("abcdef");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   FieldView view = run(f, ENTRY_LONG_LINES);
   EXPECT_EQ(text(f), "abcdef    ");
-  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(view.key_code, FN_TAB);
   EXPECT_EQ(view.scroll_column, 0) << "the line scrolls back at the end";
   EXPECT_EQ(buffer_row(5, 10, 4), "abcd");
 
   // Backspace at the window's left edge scrolls back; over fill characters it leaves fill.
-  feed({KEY_END, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE});
-  feed({KEY_BACKSPACE, KEY_BACKSPACE});
+  feed({FN_END, FN_CTRL_LEFT, FN_CTRL_RIGHT, FN_BACKSPACE, FN_BACKSPACE, FN_BACKSPACE});
+  feed({FN_BACKSPACE, FN_BACKSPACE});
   type("X");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   view = run(f, ENTRY_LONG_LINES);
   EXPECT_EQ(text(f), "aX        ");
 
@@ -630,21 +630,21 @@ TEST_F(FieldEntryTest, LongLinesScrollSideways) {
   type("abcd");
   view = run(f);
   EXPECT_EQ(text(f), "abcd      ");
-  EXPECT_EQ(view.key_code, KEY_ENTER);
+  EXPECT_EQ(view.key_code, FN_ENTER);
 }
 
 TEST_F(FieldEntryTest, LeaveKeysAndF4) {
   constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
-  for (std::uint16_t k : {std::uint16_t(KEY_ESC), F3, F12, std::uint16_t(KEY_SHIFT_TAB),
-                          std::uint16_t(KEY_CTRL_HOME), std::uint16_t(KEY_CTRL_END),
-                          std::uint16_t(KEY_SHIFT_F3), std::uint16_t(KEY_PAD_ENTER), F4}) {
+  for (std::uint16_t k : {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB),
+                          std::uint16_t(FN_CTRL_HOME), std::uint16_t(FN_CTRL_END),
+                          std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
     TestField& f = add(10, 5, 3, 1, "", F);
     feed({k});
     EXPECT_EQ(run(f).key_code, k);
   }
   TestField& f = add(10, 5, 3, 1, "", F | NO_AUTO_EXIT);
-  feed({F4, KEY_TAB});
-  EXPECT_EQ(run(f).key_code, KEY_TAB) << "F4 does not leave a NO_AUTO_EXIT field";
+  feed({F4, FN_TAB});
+  EXPECT_EQ(run(f).key_code, FN_TAB) << "F4 does not leave a NO_AUTO_EXIT field";
 }
 
 TEST_F(FieldEntryTest, HelpKeyShowsTheHelpLineUntilTheNextKey) {
@@ -652,9 +652,9 @@ TEST_F(FieldEntryTest, HelpKeyShowsTheHelpLineUntilTheNextKey) {
   TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   f.set_item(XA_HELP_LINE, "Type a name");
   type("?a");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   FieldView view = run(f);
-  EXPECT_EQ(view.key_code, KEY_TAB);
+  EXPECT_EQ(view.key_code, FN_TAB);
   EXPECT_EQ(text(f), "a    ") << "the help key is not typed";
   ASSERT_EQ(rows_.size(), 3u);
   EXPECT_EQ(rows_[0].substr(0, 11), std::string(11, ' '));
@@ -668,7 +668,7 @@ TEST_F(FieldEntryTest, HelpKeyIsTypedWhenThereIsNoHelp) {
   screen_->field_types.last_field_hook = 1;  // no help hook either
   TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   type("?");
-  feed({KEY_HELP, KEY_TAB});
+  feed({FN_HELP, FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "??   ");
 }
@@ -678,7 +678,7 @@ TEST_F(FieldEntryTest, AlternateKeysAskForHelpWithF1) {
   TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   f.set_item(XA_HELP_LINE, "Type a name");
   type("?");
-  feed({KEY_F1, KEY_TAB});
+  feed({FN_F1, FN_TAB});
   run(f);
   EXPECT_EQ(text(f), "?    ");
   ASSERT_EQ(rows_.size(), 3u);
@@ -689,7 +689,7 @@ TEST_F(FieldEntryTest, HelpLineModeShowsItForTheWholeRun) {
   TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   f.set_item(XA_HELP_LINE, "Type a name");
   type("ab");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f, ENTRY_HELP_LINE);
   ASSERT_EQ(rows_.size(), 3u);
   for (const std::string& row : rows_) EXPECT_EQ(row.substr(0, 11), "Type a name");
@@ -701,7 +701,7 @@ TEST_F(FieldEntryTest, EntryHighlightWhileEntered) {
   screen_->entry_highlight = 3;
   ASSERT_NE(attribute_byte(screen_, 3), attribute_byte(screen_, 1));
   TestField& f = add(10, 5, 5, 1, "abc", ENTRY | SHOW_VALUE | NO_TERMINATOR);
-  feed({KEY_TAB});
+  feed({FN_TAB});
   run(f, ENTRY_HIGHLIGHT);
   ASSERT_EQ(attributes_.size(), 1u);
   EXPECT_EQ(attributes_[0], attribute_byte(screen_, 3));
@@ -743,7 +743,7 @@ TEST_F(FieldEntryMouseTest, PressesInsideAndOutside) {
   press(MOUSE_LEFT_PRESS, 13, 5);
   feed({MOUSE_RELEASE, MOUSE_DRAG});
   type("X");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   entry(true);
   EXPECT_EQ(std::string(a.field.data, 5), "abcXe");
   EXPECT_EQ(terminal_.beeps.size(), 0u);
@@ -758,9 +758,9 @@ TEST_F(FieldEntryMouseTest, PressesInsideAndOutside) {
   press(MOUSE_LEFT_PRESS, 11, 9);
   EXPECT_EQ(entry(false).key_code, KEY_ENTER_UNCHANGED);
   press(MOUSE_RIGHT_PRESS, 11, 9);
-  EXPECT_EQ(entry(false).key_code, KEY_ESC);
+  EXPECT_EQ(entry(false).key_code, FN_ESC);
   press(MOUSE_BOTH_PRESS, 12, 5);
-  EXPECT_EQ(entry(false).key_code, KEY_ESC);
+  EXPECT_EQ(entry(false).key_code, FN_ESC);
 
   // The entry run starts at the mouse when it lies on the field.
   screen_->input->mouse_column = 11;
@@ -774,15 +774,15 @@ TEST_F(FieldEntryMouseTest, PressesInsideAndOutside) {
 
 TEST_F(FieldEntryTest, EnterFieldKeepsThePositionForResume) {
   TestField& f = add(10, 5, 5, 1, "abcde", ENTRY | SHOW_VALUE | NO_TERMINATOR);
-  feed({KEY_RIGHT, KEY_RIGHT, KEY_TAB});
-  EXPECT_EQ(enter_field(screen_, f.field, 0), KEY_TAB);
+  feed({FN_RIGHT, FN_RIGHT, FN_TAB});
+  EXPECT_EQ(enter_field(screen_, f.field, 0), FN_TAB);
   EXPECT_EQ(f.field.cursor_column, 2);
   type("X");
-  feed({KEY_TAB});
-  EXPECT_EQ(enter_field(screen_, f.field, ENTRY_RESUME), KEY_TAB);
+  feed({FN_TAB});
+  EXPECT_EQ(enter_field(screen_, f.field, ENTRY_RESUME), FN_TAB);
   EXPECT_EQ(std::string(f.field.data, 5), "abXde");
   type("Y");
-  feed({KEY_TAB});
+  feed({FN_TAB});
   enter_field(screen_, f.field, 0);
   EXPECT_EQ(std::string(f.field.data, 5), "YbXde") << "without resume the cursor starts at 0";
 

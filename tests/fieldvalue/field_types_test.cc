@@ -100,7 +100,7 @@ TEST_F(FieldTypesTest, PointerItemIsTheItemUnderALeftPress) {
   struct Case {
     std::uint16_t key_code;
     std::uint16_t item;
-  } cases[] = {{MOUSE_LEFT_PRESS, 42}, {MOUSE_RIGHT_PRESS, 0}, {KEY_ENTER, 0}};
+  } cases[] = {{MOUSE_LEFT_PRESS, 42}, {MOUSE_RIGHT_PRESS, 0}, {FN_ENTER, 0}};
   for (const Case& c : cases) {
     v.key_code = c.key_code;
     EXPECT_EQ(item_at_pointer(screen(), &v), c.item) << c.key_code;

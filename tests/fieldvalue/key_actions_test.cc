@@ -25,13 +25,13 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
   TestField masked(5, 1, 5, 1);
   masked.set_item(XA_PICTURE, "^^-^^");
   FieldView v = masked.view(screen());
-  expect_refused(screen(), keys_default, v, {KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP},
-                 {KEY_LEFT, KEY_ENTER, KEY_TAB});
+  expect_refused(screen(), keys_default, v, {FN_INS, FN_DEL, FN_PGDN, FN_PGUP},
+                 {FN_LEFT, FN_ENTER, FN_TAB});
 
   TestField slots(5, 1, 5, 3, '_', NO_TERMINATOR | INTEGER);
   slots.set_item(XA_NUMBER, ".0.");  // a nonempty slot index, even 0
   v = slots.view(screen());
-  expect_refused(screen(), keys_default, v, {KEY_PGDN, KEY_PGUP}, {KEY_INS, KEY_DEL, KEY_DOWN});
+  expect_refused(screen(), keys_default, v, {FN_PGDN, FN_PGUP}, {FN_INS, FN_DEL, FN_DOWN});
 
   struct Case {
     std::uint16_t flags;
@@ -48,7 +48,7 @@ TEST_F(KeyActionsTest, DefaultKeysRefusedByPictureOrSlotsPerOccurrence) {
     TestField f(5, 1, 5, c.occurrences, '_', NO_TERMINATOR | c.flags);
     if (c.number != nullptr) f.set_item(XA_NUMBER, c.number);
     v = f.view(screen());
-    expect_refused(screen(), keys_default, v, {}, {KEY_PGDN, KEY_PGUP, KEY_INS});
+    expect_refused(screen(), keys_default, v, {}, {FN_PGDN, FN_PGUP, FN_INS});
   }
 }
 
@@ -56,26 +56,26 @@ TEST_F(KeyActionsTest, SecretClassAndCycleKeys) {
   TestField f(5, 1, 5, 1);
   FieldView v = f.view(screen());
   expect_refused(screen(), keys_secret, v,
-                 {KEY_RIGHT, KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP, KEY_TAB},
-                 {KEY_LEFT, KEY_BACKSPACE, KEY_ENTER, KEY_END});
-  expect_refused(screen(), keys_class, v, {KEY_INS, KEY_DEL}, {KEY_RIGHT, KEY_PGDN, KEY_TAB});
+                 {FN_RIGHT, FN_INS, FN_DEL, FN_PGDN, FN_PGUP, FN_TAB},
+                 {FN_LEFT, FN_BACKSPACE, FN_ENTER, FN_END});
+  expect_refused(screen(), keys_class, v, {FN_INS, FN_DEL}, {FN_RIGHT, FN_PGDN, FN_TAB});
   expect_refused(screen(), keys_cycle, v,
-                 {KEY_LEFT, KEY_RIGHT, KEY_END, KEY_INS, KEY_DEL, KEY_PGDN, KEY_PGUP},
-                 {KEY_ENTER, KEY_UP, KEY_TAB, KEY_ESC});
+                 {FN_LEFT, FN_RIGHT, FN_END, FN_INS, FN_DEL, FN_PGDN, FN_PGUP},
+                 {FN_ENTER, FN_UP, FN_TAB, FN_ESC});
 }
 
 TEST_F(KeyActionsTest, ChoiceKeys) {
   TestField empty(3, 1, 3, 1, '_');
   FieldView v = empty.view(screen());
-  const std::initializer_list<std::uint16_t> moves = {KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_UP,
-                                                      KEY_DOWN};
-  expect_refused(screen(), keys_choice, v, moves, {KEY_F5, KEY_ESC, 0, KEY_F4});
-  expect_refused(screen(), keys_choice, v, {KEY_RIGHT, KEY_TAB, KEY_HOME, KEY_DEL}, {});
+  const std::initializer_list<std::uint16_t> moves = {FN_ENTER, FN_BACKSPACE, FN_LEFT, FN_UP,
+                                                      FN_DOWN};
+  expect_refused(screen(), keys_choice, v, moves, {FN_F5, FN_ESC, 0, FN_F4});
+  expect_refused(screen(), keys_choice, v, {FN_RIGHT, FN_TAB, FN_HOME, FN_DEL}, {});
   TestField chosen(3, 1, 3, 1, '_', NO_TERMINATOR, "Yes");
   v = chosen.view(screen());
-  expect_refused(screen(), keys_choice, v, {KEY_RIGHT}, moves);
+  expect_refused(screen(), keys_choice, v, {FN_RIGHT}, moves);
   screen()->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
-  expect_refused(screen(), keys_choice, v, {KEY_F4}, {KEY_F5});
+  expect_refused(screen(), keys_choice, v, {FN_F4}, {FN_F5});
 }
 
 }  // namespace

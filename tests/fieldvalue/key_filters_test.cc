@@ -122,7 +122,7 @@ TEST_F(KeyFiltersTest, ChoiceTypesItselfOut) {
   f.field.entry_type = 5;
   FieldView v = f.view(screen());
   EXPECT_EQ(filter(screen(), filter_choice, v, 'X'), FILTER_REFUSE);
-  v.key_code = KEY_ENTER;
+  v.key_code = FN_ENTER;
   EXPECT_EQ(keys_choice(screen(), &v), ACTION_REFUSE);  // nothing chosen yet
   type(screen(), filter_choice, v, 'y');
   EXPECT_EQ(f.occurrence(0), "Yes");

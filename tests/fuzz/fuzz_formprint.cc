@@ -23,6 +23,7 @@ std::string fuzz_file() {
   static std::string name = [] {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     return vantrel::fuzzing::fuzz_directory() + "/FUZZ.PNL";
   }();
   return name;

@@ -2,7 +2,8 @@
 // them: the decoder never overruns, every byte is accounted for by a key word, a mouse
 // report or a discarded sequence, and a time-out leaves nothing undecoded.
 //
-// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings), then chunks of a
+// Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings, bit 2 no mouse
+// reporting asked for: no mouse event may come out), then chunks of a
 // length byte (low 7 bits the chunk length, bit 7 a time-out after it) and that many bytes.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@ const vantrel::KeyString key_strings[] = {
     {"\033OM", 0xE00D}, {"\033[24~", 0x8600}, {"\033", 0x011B},    {"\033O", 0x1800},
 };
 
+bool mouse_off = false;
+
 int drain(vantrel::InputDecoder& decoder, bool timed_out) {
   int used = 0;
   vantrel::InputEvent event;
@@ -28,6 +31,9 @@ int drain(vantrel::InputDecoder& decoder, bool timed_out) {
         (event.column < 0 || event.row < 0 || (event.buttons & ~3) != 0))
       std::abort();
     if (event.kind == vantrel::InputEventKind::KEY && event.key_word == 0) std::abort();
+    if (mouse_off && event.kind != vantrel::InputEventKind::KEY &&
+        event.kind != vantrel::InputEventKind::DISCARDED)
+      std::abort();
   }
   if (timed_out && decoder.buffered() != 0) std::abort();
   return used;
@@ -39,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   vantrel::InputDecoder decoder;
   decoder.set_utf8(data[0] & 1);
+  mouse_off = (data[0] & 4) != 0;
+  decoder.set_mouse(!mouse_off);
   if (data[0] & 2) decoder.set_key_strings(key_strings, sizeof key_strings / sizeof key_strings[0]);
   long fed = 0, used = 0;
   std::size_t at = 1;

@@ -1,6 +1,7 @@
 // Scans any text for references through a small buffer (so that lines and CR LF pairs
-// cross buffer fills) and compares every reference and the final line number with a plain
-// reading of the same text by 256-byte text-mode line reads.
+// cross buffer fills), and in one piece as a mapped file is scanned, and compares every
+// reference and the final line number with a plain reading of the same text by 256-byte
+// text-mode line reads.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "tools/reflist/reference_scanner.h"
 #include "fuzz/fuzz_scratch.h"
+#include "platform/files.h"
 #include "support/line_references.h"
+#include "tools/reflist/reference_scanner.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ using vantrel::fuzzing::fuzz_directory;
 
 using vantrel::testing::References;
 
-std::string fuzz_file() { return fuzz_directory() + "/TEXT.TXT"; }
+std::string fuzz_file() {
+  return fuzz_directory() + "/TEXT.TXT";
+}
 
 }  // namespace
 
@@ -59,5 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
 
   if (got != expected || scanner.line() != expected_line) std::abort();
+
+  // The whole text at once, in a buffer of its own size (no byte after it to read).
+  got.clear();
+  std::vector<char> whole(text, text + length);
+  vantrel::ReferenceScanner in_place(secondary);
+  in_place.scan(whole.data(), whole.size(), true, [&](const char* found, std::size_t n, long line) {
+    got.emplace_back(std::string(found, n), line);
+  });
+  if (got != expected || in_place.line() != expected_line) std::abort();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,39 @@ TEST_F(LibraryIndex, LoadsFollowOneAnotherAfterSelect) {
   ASSERT_EQ(library_select(named("ONE")), 0);
   EXPECT_EQ(load_title(), "first");
   EXPECT_EQ(file_open_handles(), 1);  // loads neither open nor close a file
+}
+
+// Each state holds its own multiple file, index and position: loads from two open at once
+// do not disturb each other, nor the program's default state.
+TEST_F(LibraryIndex, TwoStatesHoldTwoMultipleFilesAtOnce) {
+  ASSERT_TRUE(testing::write_file_bytes("OTHER.LIB", panel_bytes("name OTHER\ntitle other\n")));
+  ASSERT_TRUE(testing::write_file_bytes("OTHER.IDX", index_bytes({{"OTHER", 0}})));
+  auto first = std::make_unique<PanelFileState>();
+  auto second = std::make_unique<PanelFileState>();
+  ASSERT_EQ(library_open(*first, "MULTI.LIB", "MULTI.IDX"), LIBRARY_OK);
+  ASSERT_EQ(library_open(*second, "OTHER.LIB", "OTHER.IDX"), LIBRARY_OK);
+  EXPECT_FALSE(panel_file_state().library_mode);
+  EXPECT_EQ(file_open_handles(), 2);
+
+  const auto title = [](PanelFileState& state, const char* name) -> std::string {
+    Panel panel = named(name);
+    if (library_select(state, panel) != 0) return "not found";
+    if (panel_load(state, panel, FULL_FORM, nullptr) != LOAD_OK) return "not loaded";
+    std::string text = panel.title;
+    panel_free(state, panel, nullptr);
+    return text;
+  };
+  EXPECT_EQ(title(*first, "three"), "third");
+  EXPECT_EQ(title(*second, "other"), "other");
+  EXPECT_EQ(title(*first, "two"), "second");
+  EXPECT_EQ(title(*second, "two"), "not found");
+  EXPECT_EQ(library_index_first(*second)->record_number, 0);
+  EXPECT_EQ(std::string(library_index_first(*first)->name), "ONE     ");
+
+  library_close(*first);
+  EXPECT_EQ(title(*second, "OTHER"), "other");
+  library_close(*second);
+  EXPECT_EQ(file_open_handles(), 0);
 }
 
 TEST_F(LibraryIndex, OpenWhileOnKeepsTheLibraryAndResetsTheRecordNumber) {

@@ -353,6 +353,27 @@ TEST(InputDecoder, MouseReports) {
   EXPECT_EQ(decode({{"\033[M", false}, {" F", false}, {"!", false}}), Events{"M37,0,1"});
 }
 
+// Without mouse reporting asked for (a terminal description without a mouse), a report the
+// terminal sends anyway is consumed whole and the keys after it still count.
+TEST(InputDecoder, UnaskedMouseReportsAreConsumedAndIgnored) {
+  struct Case {
+    std::string bytes;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"\033[<0;10;5M\033OB", {"D10", "K50E0"}}, {"\033[<0;10;5m ", {"D10", "K0020"}},
+      {"\033[<64;5;5Mj", {"D10", "K006A"}},      {"\033[<32;3;14Mg", {"D11", "K0067"}},
+      {"\033[M F!G", {"D6", "K0047"}},           {"\033[M`!!\033[A", {"D6", "K48E0"}},
+  };
+  for (const Case& c : cases) {
+    InputDecoder decoder;
+    decoder.set_key_strings(xterm_keys, sizeof xterm_keys / sizeof xterm_keys[0]);
+    decoder.set_mouse(false);
+    EXPECT_EQ(decode(decoder, {{c.bytes, false}}), c.expected) << c.bytes.substr(1);
+    EXPECT_EQ(decoder.buttons(), 0);
+  }
+}
+
 TEST(InputDecoder, RoomIsLimitedAndReportedNotOverrun) {
   InputDecoder decoder;
   std::string many(InputDecoder::CAPACITY + 10, 'x');

@@ -201,14 +201,14 @@ TEST_F(InputTest, ScrollLockPansTheView) {
   terminal_.key(0x4DE0);
   terminal_.key(0x4DE0);
   terminal_.key(0x011B);
-  EXPECT_EQ(read_function_key(screen_), KEY_ESC);  // the arrows were swallowed
+  EXPECT_EQ(read_function_key(screen_), FN_ESC);  // the arrows were swallowed
   EXPECT_EQ(screen_->view_origin_column, 2);
   screen_->view_origin_column = 40;
   terminal_.key(0x4D00);
-  EXPECT_EQ(code_for(0x011B), KEY_ESC);
+  EXPECT_EQ(code_for(0x011B), FN_ESC);
   EXPECT_EQ(screen_->view_origin_column, 40);  // at the edge: swallowed without moving
   keyboard_set_shift_state(0);
-  EXPECT_EQ(code_for(0x4D00), KEY_RIGHT);
+  EXPECT_EQ(code_for(0x4D00), FN_RIGHT);
 }
 
 TEST_F(InputTest, RepaintCodeIsConsumed) {
@@ -223,13 +223,13 @@ TEST_F(InputTest, RepaintCodeIsConsumed) {
 int idle_calls[2];
 std::uint16_t idle_answer_after = 3;
 
-std::uint16_t idle_hook(Screen*, int phase) {
+std::uint16_t idle_hook(Screen*, int phase, void*) {
   ++idle_calls[phase];
   if (phase == 0 && idle_calls[0] == idle_answer_after) return 0x1B;
   return HOOK_NOTHING;
 }
 
-std::uint16_t clearing_hook(Screen* screen, int phase) {
+std::uint16_t clearing_hook(Screen* screen, int phase, void*) {
   ++idle_calls[phase];
   screen->input->idle_hook = nullptr;
   return HOOK_NOTHING;
@@ -254,19 +254,19 @@ TEST_F(InputTest, IdleHookCanInjectAKey) {
   EXPECT_EQ(wait_event(screen_), 0);  // the hook went away: nothing pending
 }
 
-int filter_calls = 0;
-int swallow_first(Screen*, std::uint16_t* code) {
-  if (++filter_calls == 1) return 1;
+// Each hook reaches its own state through the context stored beside it.
+int swallow_first(Screen*, std::uint16_t* code, void* context) {
+  int& calls = *static_cast<int*>(context);
+  if (++calls == 1) return 1;
   *code = 77;
   return 0;
 }
-std::uint16_t source_code = 0;
-std::uint16_t key_source(Screen*) {
-  return source_code;
+std::uint16_t key_source(Screen*, void* context) {
+  return *static_cast<std::uint16_t*>(context);
 }
 
 int hook_calls = 0;
-std::uint16_t drawing_hook(Screen* screen, int) {
+std::uint16_t drawing_hook(Screen* screen, int, void*) {
   ++hook_calls;
   set_cursor(screen, 30, 10, false);
   screen->cursor_state &= ~CURSOR_TO_HIDE;
@@ -275,11 +275,14 @@ std::uint16_t drawing_hook(Screen* screen, int) {
 
 TEST_F(InputTest, KeySourceAndEventFilter) {
   open_root();
+  std::uint16_t source_code = 55;
+  int filter_calls = 0;
   screen_->input->key_source = key_source;
-  source_code = 55;
+  screen_->input->key_source_context = &source_code;
   EXPECT_EQ(read_function_key(screen_), 55);
   source_code = 0;
   screen_->input->event_filter = swallow_first;
+  screen_->input->event_filter_context = &filter_calls;
   terminal_.key('a');
   terminal_.key('b');
   EXPECT_EQ(read_function_key(screen_), 77);

@@ -25,6 +25,7 @@ class RuntimeTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     box_sets_reset();
     first_screen = 1;
     char pattern[] = "/tmp/vantrel-runtime-XXXXXX";

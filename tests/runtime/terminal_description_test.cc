@@ -64,6 +64,27 @@ TEST_F(TerminalDescriptionTest, AttrEntriesOnColourAndMonochrome) {
   EXPECT_EQ(screen_->terminal->attributes[0], 0x70);
 }
 
+TEST_F(TerminalDescriptionTest, NoColorSetAndNotEmptyIsMonochrome) {
+  const struct {
+    const char* value;  // nullptr: unset
+    int monochrome;
+  } cases[] = {{nullptr, 0}, {"", 0}, {"1", 1}, {"no", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr) {
+      unsetenv("NO_COLOR");
+    } else {
+      setenv("NO_COLOR", c.value, 1);
+    }
+    first_screen = 1;
+    open_root("[IBMPC-ATTR]\n0 1Fh\n0 70h\n");
+    EXPECT_EQ(screen_->terminal->monochrome, c.monochrome);
+    EXPECT_EQ(screen_->terminal->attributes[0], c.monochrome ? 0x70 : 0x1F);
+    close_root();
+  }
+  unsetenv("NO_COLOR");
+}
+
 TEST_F(TerminalDescriptionTest, MonochromeAdapterUsesMonochromeDefaults) {
   video_emulate(VideoHardware::MDA);
   open_root();

@@ -29,6 +29,7 @@ class ScreenStartupTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     box_sets_reset();
     first_screen = 1;
     live_before_ = mem_live_blocks();
@@ -119,6 +120,35 @@ TEST_F(ScreenStartupTest, StartFlags) {
   ASSERT_EQ(screen_open(&root_, nullptr, START_NO_DISPLAY), 0);
   EXPECT_NE(root_->config_table, nullptr);
   EXPECT_EQ(root_->display_update_mask, 0x0FFF);
+}
+
+// A program's own field type installer, named in the start options, fills the tables of
+// every screen it opens; one that fails fails the open with the field-types code.
+int installs = 0;
+int install_one_slot(Screen* screen) {
+  ++installs;
+  screen->field_types.key_filters = static_cast<FieldRoutine*>(mem_alloc(sizeof(FieldRoutine)));
+  screen->field_types.last_key_filter = 0;
+  return screen->field_types.key_filters != nullptr ? 0 : -1;
+}
+int install_nothing(Screen*) {
+  return -1;
+}
+
+TEST_F(ScreenStartupTest, StartOptionsChooseTheFieldTypeInstaller) {
+  installs = 0;
+  StartOptions options;
+  options.install_field_types = install_one_slot;
+  ASSERT_EQ(screen_open(&root_, nullptr, START_NO_DISPLAY, options), 0);
+  EXPECT_EQ(installs, 1);
+  EXPECT_EQ(root_->field_types.last_key_filter, 0);
+  EXPECT_EQ(root_->field_types.key_actions, nullptr);  // the default tables were not installed
+  screen_close(&root_);
+
+  first_screen = 1;
+  options.install_field_types = install_nothing;
+  EXPECT_EQ(screen_open(&root_, nullptr, START_NO_DISPLAY | START_RETURN_FAILURE, options),
+            OPEN_NO_FIELD_TYPES);
 }
 
 TEST_F(ScreenStartupTest, NoTerminalWhereOneIsNeeded) {

@@ -405,14 +405,17 @@ struct CommandCase {
 
 TEST(FormfillCommandLine, StatusAndMessages) {
   const CommandCase cases[] = {
-      {"", "--help", 0, "usage: formfill [-l level] [--json] panelname\n", ""},
+      {"", "--help", 0,
+       "formfill - fill in a panel as a form in the terminal and print the values\n"
+       "usage: formfill [-l level] [--json] panelname\n",
+       ""},
       {"", "--version", 0, "formfill (Vantrel for Linux) 1.0.0\n", ""},
       {"", "", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
       {"", "-x MEMBER", 2, "", "formfill: unknown option -x\n"},
       {"", "-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},
       {"", "-l", 2, "", "formfill: -l needs a level\n"},
       {"", "A B", 2, "", "formfill: only one panel name\n"},
-      {"", "NOSUCH", 2, "", "formfill: unable to read panel file\n"},
+      {"", "NOSUCH", 2, "", "formfill: NOSUCH: unable to read panel file\n"},
       // No entry fields on that level: nothing to do, and no terminal needed.
       {"", "-l 5 MEMBER", 0, "", ""},
       {"", "--json -l 5 MEMBER.PNL", 0, "[]\n", ""},

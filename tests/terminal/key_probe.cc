@@ -36,7 +36,7 @@ int main() {
   int escapes = 0;
   for (long sequence = 1; escapes < 2; ++sequence) {
     std::uint16_t code = read_function_key(screen);
-    escapes = code == KEY_ESC ? escapes + 1 : 0;
+    escapes = code == FN_ESC ? escapes + 1 : 0;
     char line[160];
     std::snprintf(line, sizeof line, "#%ld CODE=%u HEX=%04X", sequence, code, code);
     show(screen, 2, line);

@@ -388,8 +388,7 @@ TEST_F(PicklistTest, ListFromStandardInput) {
 TEST_F(PicklistTest, UnreadableFileUsageAndWriteError) {
   start("missing.txt");
   expect_end("2", "");
-  EXPECT_NE(read_file(dir_ + "/err.txt").find("picklist: cannot read missing.txt"),
-            std::string::npos);
+  EXPECT_NE(read_file(dir_ + "/err.txt").find("picklist: missing.txt: "), std::string::npos);
   open_session();
   start("-c x fruit.txt");
   expect_end("2", "");
@@ -408,8 +407,13 @@ TEST_F(PicklistTest, UnreadableFileUsageAndWriteError) {
 TEST(PicklistCommand, HelpVersionAndNoTerminal) {
   using vantrel::testing::run;
   const std::string program = PICKLIST;
-  EXPECT_EQ(run(program + " --help; echo $?"),
-            "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n0\n");
+  const std::string help = run(program + " --help; echo $?");
+  EXPECT_EQ(help.rfind("picklist - pick lines from a list in the terminal and print them\n"
+                       "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n",
+                       0),
+            0u)
+      << help;
+  EXPECT_EQ(help.substr(help.size() - 19), "See man picklist\n0\n");
   EXPECT_EQ(run(program + " --version; echo $?"), "picklist (Vantrel for Linux) 1.0.0\n0\n");
   if (system("command -v setsid >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid";
   EXPECT_EQ(run("printf 'a\\n' | setsid " + program + " 2>&1; echo $?"),

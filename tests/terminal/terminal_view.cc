@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
   if (last_top < 0) last_top = 0;
   while (escapes < 2) {
     std::uint16_t code = read_function_key(screen);
-    escapes = code == KEY_ESC ? escapes + 1 : 0;
-    if (code == KEY_DOWN && top < last_top) {
+    escapes = code == FN_ESC ? escapes + 1 : 0;
+    if (code == FN_DOWN && top < last_top) {
       ++top;
       draw_lines(screen, lines, top);
-    } else if (code == KEY_PGDN) {
+    } else if (code == FN_PGDN) {
       top = top + HEIGHT > last_top ? last_top : top + HEIGHT;
       draw_lines(screen, lines, top);
     } else if ((code & 0xFF) == 0 && code != 0) {

@@ -283,6 +283,31 @@ TEST_F(PagerTest, TheScreenTakesTheTerminalsSize) {
   }
 }
 
+// A terminal whose description has no mouse may still send mouse reports (tmux does, to a
+// program that asked for none): each is consumed and ignored, and the keys still move.
+TEST_F(PagerInputTest, UnaskedMouseReportsLeaveTheKeysWorking) {
+  for (const char* term : {"vt100", "vt220", "ansi"}) {
+    tmux_->start("cd " + directory_ + "; TERM=" + term + " " + TEXTPAGER + " big.txt");
+    ASSERT_TRUE(wait_for("line 23 ")) << term << ": " << screen();
+    send("-H 1b 5b 3c 30 3b 31 30 3b 35 4d 1b 5b 3c 30 3b 31 30 3b 35 6d");
+    send("-H 1b 5b 3c 36 35 3b 31 30 3b 35 4d");  // a wheel notch: no scrolling either
+    send("Down");
+    ASSERT_TRUE(wait_for("line 24 ")) << term << ": " << screen();
+    EXPECT_NE(row(1).find("line 2 "), std::string::npos) << term << ": " << screen();
+    send("Space");
+    ASSERT_TRUE(wait_for("line 45 ")) << term << ": " << screen();
+    send("G");
+    ASSERT_TRUE(wait_for("line 3000 ")) << term << ": " << screen();
+    send("q");
+    EXPECT_EQ(wait_exit(), "0\n");
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "line " + std::to_string(i) + "\n";
+    std::ofstream(directory_ + "/big.txt", std::ios::binary) << text;
+  }
+}
+
 TEST_F(PagerTest, ATerminalThatCannotAddressTheCursorIsAStartUpFailure) {
   tmux_->start("cd " + directory_ + "; TERM=dumb " + TEXTPAGER + " one.txt 2> why.txt");
   EXPECT_EQ(wait_exit(), "1\n");

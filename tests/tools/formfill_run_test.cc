@@ -35,6 +35,7 @@ class FormfillRun : public ::testing::Test {
   void SetUp() override {
     unsetenv("VLCONFIG");
     unsetenv("PNLMONO");
+    unsetenv("NO_COLOR");
     std::setlocale(LC_ALL, "C");
     vantrel::calendar_use_fixed(true, 1990, 7, 4);
     live_ = vantrel::mem_live_blocks();

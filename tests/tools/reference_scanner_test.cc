@@ -4,7 +4,9 @@
 // CR LF pairs, NUL bytes and markers split by a piece edge.
 #include "tools/reflist/reference_scanner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "support/line_references.h"
 #include "support/test_directory.h"
+#include "tools/reflist/file_listing.h"
 #include "tools/reflist/plain_blocks.h"
 
 namespace vantrel {
@@ -110,6 +113,59 @@ TEST(ReferenceScanner, EveryBlockLoopReadsAsTheLineReads) {
   }
   use_block_loop(BlockLoop::BEST);
   EXPECT_GE(loops_run, 1);
+}
+
+void write_file(const char* name, const std::string& text) {
+  std::FILE* out = std::fopen(name, "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+}
+
+// The whole-file listing, mapped and read, against the plain line reads: the mapped text is
+// scanned in one piece, its end where the file ends (a last line without LF, a CR last).
+TEST(FileListing, MappedAndReadListingsAreTheLineReadsOwn) {
+  testing::WorkInTestDirectory work;
+  const std::string texts[] = {mixed_text(), mixed_text() + "\r", "; >>>>ONLY",
+                               std::string(600, 'x') + "\n| >>>>AFTER_LONG\n"};
+  for (const std::string& text : texts) {
+    write_file("TEXT.TXT", text);
+    for (bool secondary : {false, true}) {
+      const Reading want = read_by_lines("TEXT.TXT", secondary);
+      std::string expected;
+      for (const auto& [name, line] : want.references)
+        append_reference(expected, name.data(), name.size(), line, "TEXT.TXT");
+      for (TextAccess access : {TextAccess::MAP, TextAccess::READ}) {
+        const int fd = ::open("TEXT.TXT", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ReferenceScanner scanner(secondary);
+        std::string listing = "left from before";
+        list_file_references(fd, scanner, "TEXT.TXT", listing, access);
+        ::close(fd);
+        EXPECT_EQ(listing, expected) << "size " << text.size() << " -s " << secondary
+                                     << (access == TextAccess::MAP ? " mapped" : " read");
+        EXPECT_EQ(scanner.line(), want.next_line);
+      }
+    }
+  }
+}
+
+// A mapping longer than the file (a file that shrank after its size was taken): the scan
+// runs into pages that are gone, and the listing gives up cleanly instead of crashing; the
+// whole-file listing then reads what the file holds.
+TEST(FileListing, ShrunkFileIsListedByReading) {
+  testing::WorkInTestDirectory work;
+  write_file("TEXT.TXT", std::string(8192, 'x') + "\n; >>>>KEPT\n");
+  const int fd = ::open("TEXT.TXT", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ReferenceScanner scanner(false);
+  std::string listing = "left from before";
+  EXPECT_FALSE(list_mapped_references(fd, 1 << 20, scanner, "TEXT.TXT", listing));
+  EXPECT_EQ(listing, "");
+  // Mapped to its size, the same file lists as it reads.
+  EXPECT_TRUE(list_mapped_references(fd, 8192 + 13, scanner, "TEXT.TXT", listing));
+  EXPECT_EQ(listing, "KEPT            KEPT                34 : TEXT.TXT\n");
+  ::close(fd);
 }
 
 }  // namespace

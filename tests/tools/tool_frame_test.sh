@@ -35,18 +35,66 @@ run() {
 options() {
   for name in "${!program[@]}"; do
     [ "$name" = panelbuild ] && continue
-    # The usage text the tool writes for an empty command line (libcat writes it to
-    # standard output, the others to standard error).
-    "${program[$name]}" </dev/null >usage.out 2>usage.err
-    [ "$name" = libcat ] && usage=usage.out || usage=usage.err
+    # --help: a one-line description, the usage the tool gives for a wrong command line,
+    # a line for every option of that usage, and where the manual is.
     "${program[$name]}" --help >help.out 2>help.err </dev/null
     status=$?
-    cmp -s "$usage" help.out || fail "$name --help: not its usage text: $(od -c help.out | head -3)"
     [ "$status" = 0 ] && [ ! -s help.err ] || fail "$name --help: status $status, $(cat help.err)"
+    [[ $(head -n 1 help.out) =~ ^$name\ -\ [a-z].+[^.]$ ]] ||
+      fail "$name --help: no one-line description: $(head -n 1 help.out)"
+    [ "$(tail -n 1 help.out)" = "See man $name" ] || fail "$name --help: no 'See man $name'"
+    usage=$(grep -m 1 "^usage: $name" help.out)
+    [ -n "$usage" ] || fail "$name --help: no usage line"
+    for option in $(grep -o -- '\[-[a-z]' <<<"$usage" | tr -d '[') --help --version; do
+      grep -qE -- "^  (-[a-z], )?$option( |$)" help.out || fail "$name --help does not explain $option"
+    done
+    case $name in
+      formfill | paneltext | picklist)
+        "${program[$name]}" -h >h.out 2>&1 </dev/null
+        cmp -s h.out help.out || fail "$name -h: not its --help" ;;
+    esac
     run file "$name" --version
     [[ $out =~ ^$name\ \(Vantrel\ for\ Linux\)\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && [ "$status" = 0 ] ||
       fail "$name --version: status $status, '$out'"
   done
+}
+
+# The command lines of formfill, paneltext and picklist: one convention for the three.
+# Each case: tool, expected status, expected first line of standard error, arguments.
+option_table() {
+  local cases=(
+    "formfill|2|formfill: unknown option -x|-x ORDERS"
+    "paneltext|2|paneltext: unknown option -x|-x ORDERS"
+    "picklist|2|picklist: unknown option -x|-x list.txt"
+    "formfill|2|formfill: unknown option --jason|--jason ORDERS"
+    "paneltext|2|paneltext: unknown option --text|--text ORDERS"
+    "picklist|2|picklist: unknown option -q|-mq list.txt"
+    "formfill|2|formfill: -ORDERS: unable to read panel file|-- -ORDERS"
+    "paneltext|2|paneltext: -ORDERS: unable to read panel file|-- -ORDERS"
+    "picklist|2|picklist: -list.txt: No such file or directory|-- -list.txt"
+    "formfill|2|formfill: MISSING: unable to read panel file|MISSING"
+    "paneltext|2|paneltext: MISSING: unable to read panel file|MISSING"
+    "paneltext|2|paneltext: MISSING.txt: cannot read the text|-b MISSING.txt"
+    "picklist|2|picklist: missing.txt: No such file or directory|missing.txt"
+    "formfill|2|formfill: -l needs a level|-l"
+    "paneltext|2|usage: paneltext panelname|-b"
+    "picklist|2|picklist: option -t needs a value|-t"
+    "formfill|2|formfill: only one panel name|ORDERS CUSTOMER"
+    "paneltext|2|usage: paneltext panelname|ORDERS CUSTOMER"
+    "picklist|2|picklist: more than one file|list.txt other.txt"
+    "paneltext|0||-- ORDERS"
+    "paneltext|0||-bORDERS.txt NEW"
+  )
+  "${program[paneltext]}" ORDERS >ORDERS.txt
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name want_status want_err args <<<"$c"
+    read -r -a words <<<"$args"
+    "${program[$name]}" "${words[@]}" >.out 2>.err </dev/null
+    status=$?
+    [ "$status" = "$want_status" ] && [ "$(head -n 1 .err)" = "$want_err" ] ||
+      fail "$name $args: status $status, stderr '$(head -n 1 .err)'"
+  done
+  cmp -s NEW.PNL ORDERS.PNL || fail "paneltext -bORDERS.txt NEW did not build NEW.PNL"
 }
 
 write_errors() {

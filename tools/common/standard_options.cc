@@ -11,10 +11,10 @@ const char* version_line(const char* tool) {
   return line;
 }
 
-int answer_standard_option(const char* tool, const char* usage, int argc, char** argv) {
+int answer_standard_option(const char* tool, const char* help, int argc, char** argv) {
   if (argc < 2) return -1;
   if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
+    std::fputs(help, stdout);
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {

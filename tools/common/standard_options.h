@@ -3,10 +3,11 @@
 
 namespace vantrel {
 
-// When the first argument is --help (the usage text on standard output) or --version (one
-// line naming the tool and the version), writes the answer and returns 0; otherwise
-// returns -1 and the tool reads its command line as usual.
-int answer_standard_option(const char* tool, const char* usage, int argc, char** argv);
+// When the first argument is --help (the help text on standard output: a one-line
+// description, the usage, every option, "See man NAME") or --version (one line naming the
+// tool and the version), writes the answer and returns 0; otherwise returns -1 and the
+// tool reads its command line as usual.
+int answer_standard_option(const char* tool, const char* help, int argc, char** argv);
 
 // "NAME (Vantrel for Linux) X.Y.Z", without a line end.
 const char* version_line(const char* tool);

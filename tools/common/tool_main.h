@@ -15,7 +15,7 @@ namespace vantrel {
 
 struct ToolDescription {
   const char* name;           // as the tool's messages name it
-  const char* usage;          // the usage text, as the tool writes it
+  const char* help;           // what --help prints
   const char* out_of_memory;  // written to standard error when memory runs out
   bool takes_file_list;       // the arguments are expanded with expand_file_arguments
 };
@@ -23,7 +23,7 @@ struct ToolDescription {
 template <typename Main>
 int run_tool(const ToolDescription& tool, int argc, char** argv, Main&& tool_main) {
   reserve_standard_descriptors();
-  int status = answer_standard_option(tool.name, tool.usage, argc, argv);
+  int status = answer_standard_option(tool.name, tool.help, argc, argv);
   if (status >= 0) return finish_standard_output(tool.name, status);
   try {
     // A list cut short by lack of memory would process some files and drop the rest.

@@ -52,34 +52,34 @@ int clicked_field(const Screen* screen) {
 Step step_for_key(std::uint16_t key_code) {
   if (key_code == KEY_ENTER_UNCHANGED) return Step::NEXT_OR_FINISH;
   switch (key_code) {
-    case KEY_ENTER:
-    case KEY_TAB:
-    case KEY_PAD_ENTER:
+    case FN_ENTER:
+    case FN_TAB:
+    case FN_PAD_ENTER:
       return Step::NEXT_OR_FINISH;
-    case KEY_DOWN:
-    case KEY_F4:
+    case FN_DOWN:
+    case FN_F4:
     case 0:  // a field hook took the field over
       return Step::NEXT;
-    case KEY_UP:
-    case KEY_LEFT:  // Left on the first position leaves towards the row above
-    case KEY_SHIFT_TAB:
+    case FN_UP:
+    case FN_LEFT:  // Left on the first position leaves towards the row above
+    case FN_SHIFT_TAB:
       return Step::PREVIOUS;
-    case KEY_CTRL_HOME:
+    case FN_CTRL_HOME:
       return Step::FIRST;
-    case KEY_CTRL_END:
+    case FN_CTRL_END:
       return Step::LAST;
     case MOUSE_LEFT_PRESS:
       return Step::CLICKED;
-    case KEY_F3:
+    case FN_F3:
       return Step::FINISH;
-    case KEY_ESC:
-    case KEY_F12:
+    case FN_ESC:
+    case FN_F12:
     case MOUSE_RIGHT_PRESS:
       return Step::CANCEL;
-    case KEY_PGUP:
-    case KEY_PGDN:
-    case KEY_F7:
-    case KEY_F8:
+    case FN_PGUP:
+    case FN_PGDN:
+    case FN_F7:
+    case FN_F8:
     default:  // Home, End, Shift-F3: the field stays
       return Step::AGAIN;
   }
@@ -115,7 +115,7 @@ FormResult run_entry_loop(Screen* screen, Panel& panel, const std::vector<int>& 
     if (field.element_size > field.width) mode |= ENTRY_LONG_LINES;
     if (resume) mode |= ENTRY_RESUME;
     const std::uint16_t key = enter_form_field(screen, panel, field, mode);
-    if (key == KEY_RESIZE) {
+    if (key == FN_RESIZE) {
       lay_out_again(screen, panel);
       resume = true;
       continue;

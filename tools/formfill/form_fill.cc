@@ -9,6 +9,7 @@
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
 #include "tools/formfill/form_view.h"
@@ -21,18 +22,21 @@ namespace formfill {
 namespace {
 
 constexpr const char* HELP_TEXT =
+    "formfill - fill in a panel as a form in the terminal and print the values\n"
     "usage: formfill [-l level] [--json] panelname\n"
     "Shows the panel in the terminal as a form. When the form is finished (F3, or Enter\n"
     "on the last field), prints one line per entry field: its number, a tab, its value.\n"
-    "  -l level   enter the fields of this level (default: the lowest level that has\n"
-    "             entry fields); the fields of levels 0 to it are shown\n"
-    "  --json     print the values as a JSON array instead\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -l level    enter the fields of this level (default: the lowest level that has\n"
+    "              entry fields); the fields of levels 0 to it are shown\n"
+    "  --json      print the values as a JSON array instead\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
+    "  --          end of the options: a panel name may begin with -\n"
     "Keys: Enter, Tab, Down next field; Shift-Tab, Up previous; Ctrl-Home, Ctrl-End first,\n"
     "last; F1 help; F3 finish; Esc, F12 or the right mouse button cancel.\n"
     "Exit status: 0 finished, 1 cancelled, 2 bad arguments, panel not readable or no\n"
-    "terminal.\n";
+    "terminal.\n"
+    "See man formfill\n";
 
 bool parse_level(const char* text, int& level) {
   if (*text == '\0') return false;
@@ -80,6 +84,10 @@ void show_form(Screen* screen, Panel& panel, int level) {
   draw_form(screen, panel, level);
 }
 
+void load_failure(const std::string& name) {
+  std::fprintf(stderr, "formfill: %s: %s\n", name.c_str(), LOAD_FAILURE_TEXT);
+}
+
 bool write_all(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0;
@@ -94,7 +102,7 @@ Arguments parse_arguments(int argc, const char* const* argv) {
     const char* arg = argv[i];
     if (options && std::strcmp(arg, "--") == 0) {
       options = false;
-    } else if (options && std::strcmp(arg, "--help") == 0) {
+    } else if (options && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
       args.action = Arguments::HELP;
       return args;
     } else if (options && std::strcmp(arg, "--version") == 0) {
@@ -158,10 +166,10 @@ int run_formfill(int argc, char** argv) {
   switch (args.action) {
     case Arguments::HELP:
       std::fputs(HELP_TEXT, stdout);
-      return STATUS_FINISHED;
+      return finish_standard_output("formfill", STATUS_FINISHED);
     case Arguments::VERSION:
       std::printf("%s\n", version_line("formfill"));
-      return STATUS_FINISHED;
+      return finish_standard_output("formfill", STATUS_FINISHED);
     case Arguments::BAD:
       std::fprintf(stderr, "formfill: %s\n", args.error.c_str());
       std::fputs(USAGE_TEXT, stderr);
@@ -173,13 +181,13 @@ int run_formfill(int argc, char** argv) {
   // The panel's name buffer holds what the loader opens; a longer name is refused, not cut.
   static Panel panel;
   if (args.panel_name.size() >= sizeof panel.file_name) {
-    std::fputs(LOAD_FAILURE_TEXT, stderr);
+    load_failure(args.panel_name);
     return STATUS_FAILED;
   }
   std::memcpy(panel.file_name, args.panel_name.c_str(), args.panel_name.size() + 1);
   panel.field_count = PANEL_MAX_FIELDS;
   if (panel_load(panel, FULL_FORM, nullptr) != LOAD_OK) {
-    std::fputs(LOAD_FAILURE_TEXT, stderr);
+    load_failure(args.panel_name);
     return STATUS_FAILED;
   }
 

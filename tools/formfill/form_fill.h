@@ -10,7 +10,7 @@
 namespace formfill {
 
 constexpr const char* USAGE_TEXT = "usage: formfill [-l level] [--json] panelname\n";
-constexpr const char* LOAD_FAILURE_TEXT = "formfill: unable to read panel file\n";
+constexpr const char* LOAD_FAILURE_TEXT = "unable to read panel file";  // after "formfill: NAME: "
 
 // Exit statuses.
 constexpr int STATUS_FINISHED = 0;

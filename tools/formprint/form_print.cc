@@ -25,6 +25,17 @@ int usage() {
   return 0;
 }
 
+// True when the last extension of the name's last component is .pnl, in any case.
+bool has_panel_extension(const char* name) {
+  const char* base = name;
+  for (const char* p = name; *p != '\0'; ++p)
+    if (*p == '/' || *p == '\\') base = p + 1;
+  const char* dot = std::strrchr(base, '.');
+  if (dot == nullptr || dot == base) return false;
+  return (dot[1] | 0x20) == 'p' && (dot[2] | 0x20) == 'n' && (dot[3] | 0x20) == 'l' &&
+         dot[4] == '\0';
+}
+
 // One ruler line: the digit of each column 0..last that digit() gives, or a blank.
 std::string ruler_line(int last, char (*digit)(int column)) {
   std::string line;
@@ -156,8 +167,10 @@ int print_panel_layout(int argc, char** argv) {
   }
 
   static Panel panel;
-  // The whole name, never cut: a shortened name would open another panel.
-  const int length = std::snprintf(panel.file_name, sizeof panel.file_name, "%s.PNL", name);
+  // The whole name, never cut: a shortened name would open another panel. A name that
+  // already ends in .pnl (the name tab completion gives) is used as it is.
+  const int length = std::snprintf(panel.file_name, sizeof panel.file_name, "%s%s", name,
+                                   has_panel_extension(name) ? "" : ".PNL");
   const bool fits = length >= 0 && static_cast<std::size_t>(length) < sizeof panel.file_name;
   panel.field_count = PANEL_MAX_FIELDS;
   if (!fits || panel_load(panel, FULL_FORM, nullptr) != 0) {

@@ -12,6 +12,15 @@ namespace vantrel {
 
 constexpr const char* FORMPRINT_USAGE =
     "usage: formprint [-b] panelname\n(-b: suppress field borders)\n";
+constexpr const char* FORMPRINT_HELP =
+    "formprint - print the layout of a panel as plain text, one page per level\n"
+    "usage: formprint [-b] panelname\n"
+    "Reads panelname.PNL (a name ending in .pnl, in any case, is used as it is) and prints\n"
+    "each level that has fields, framed by column rulers and row numbers.\n"
+    "  -b          draw the field borders as blanks\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man formprint\n";
 
 // The whole program: command line, load, start-up, pages, shutdown. The exit status.
 int print_panel_layout(int argc, char** argv);

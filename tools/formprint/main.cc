@@ -3,7 +3,7 @@
 #include "tools/formprint/form_print.h"
 
 int main(int argc, char** argv) {
-  static constexpr vantrel::ToolDescription tool{"formprint", vantrel::FORMPRINT_USAGE,
+  static constexpr vantrel::ToolDescription tool{"formprint", vantrel::FORMPRINT_HELP,
                                                  "formprint: not enough memory\n", false};
   return vantrel::run_tool(tool, argc, argv, vantrel::print_panel_layout);
 }

@@ -10,6 +10,15 @@
 namespace vantrel {
 
 constexpr const char* HIREMAP_USAGE = "\nusage: hiremap filename [filename ... ] < controlfile\n";
+constexpr const char* HIREMAP_HELP =
+    "hiremap - replace highlight type and modifier pairs of panel files by plain types\n"
+    "usage: hiremap filename [filename ... ] < controlfile\n"
+    "Reads the translation table (lines \"type modifier newtype\", as hisurvey prints it)\n"
+    "on standard input and rewrites the panels that change, keeping each old file as its\n"
+    "backup (.PNB); reports one line per file on standard error.\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man hiremap\n";
 
 constexpr int CONVERSION_TABLE_SIZE = 256;
 

@@ -3,7 +3,7 @@
 #include "tools/hiremap/highlight_remap.h"
 
 int main(int argc, char** argv) {
-  static constexpr vantrel::ToolDescription tool{"hiremap", vantrel::HIREMAP_USAGE,
+  static constexpr vantrel::ToolDescription tool{"hiremap", vantrel::HIREMAP_HELP,
                                                  "hiremap: not enough memory\n", true};
   return vantrel::run_tool(tool, argc, argv, vantrel::hiremap_main);
 }

@@ -9,6 +9,15 @@
 namespace vantrel {
 
 constexpr const char* HISURVEY_USAGE = "\nusage: hisurvey filename [filename ... ]\n";
+constexpr const char* HISURVEY_HELP =
+    "hisurvey - list the highlight type and modifier pairs of panel files\n"
+    "usage: hisurvey filename [filename ... ]\n"
+    "Prints a new list of highlight types with their physical attributes (PAIATT gives the\n"
+    "old ones, in hex) and a translation table for hiremap; one line per file on standard\n"
+    "error.\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man hisurvey\n";
 
 constexpr int PAIR_TABLE_SIZE = 256;
 constexpr int ATTRIBUTE_LIST_SIZE = 256;

@@ -3,7 +3,7 @@
 #include "tools/hisurvey/highlight_survey.h"
 
 int main(int argc, char** argv) {
-  static constexpr vantrel::ToolDescription tool{"hisurvey", vantrel::HISURVEY_USAGE,
+  static constexpr vantrel::ToolDescription tool{"hisurvey", vantrel::HISURVEY_HELP,
                                                  "hisurvey: not enough memory\n", true};
   return vantrel::run_tool(tool, argc, argv, vantrel::hisurvey_main);
 }

@@ -7,6 +7,15 @@
 namespace vantrel {
 
 constexpr const char* LIBCAT_USAGE = "usage: libcat [-v] multiplefile indexfile\n";
+constexpr const char* LIBCAT_HELP =
+    "libcat - build the index file of a multiple file\n"
+    "usage: libcat [-v] multiplefile indexfile\n"
+    "Walks the panels joined in multiplefile and writes one index entry per panel: its name\n"
+    "and the record it starts at.\n"
+    "  -v          list each panel's name and record number on standard error\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man libcat\n";
 
 // Walks the multiple file and writes its index file. Results go to out (the read, write and
 // size errors) and err (the creation error and, with verbose, one line per panel). Returns

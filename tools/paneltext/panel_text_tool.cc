@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "panelfile/panel_text_file.h"
 #include "panelfile/panel_text_reader.h"
 #include "panelfile/panel_text_writer.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 
 namespace vantrel {
@@ -17,6 +19,7 @@ namespace {
 constexpr int DONE = 0;
 constexpr int FAILED = 1;
 constexpr int UNREADABLE = 2;
+constexpr int BAD_COMMAND_LINE = 2;
 
 const char USAGE[] =
     "usage: paneltext panelname\n"
@@ -24,9 +27,31 @@ const char USAGE[] =
     "Prints the panel as text, or (-b) builds the panel file from the text; the panel name\n"
     "is the text file's name without its extension unless given.\n";
 
-int usage_error() {
+const char HELP[] =
+    "paneltext - print a panel as editable text, or build a panel file from such a text\n"
+    "usage: paneltext panelname\n"
+    "       paneltext -b textfile [panelname]\n"
+    "Prints the panel as text on standard output; with -b builds the panel file from the\n"
+    "text (a panel that exists is replaced safely and kept as its backup, .PNB).\n"
+    "  -b textfile  build the panel file; its name is the text file's name without its\n"
+    "               extension unless panelname is given\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n"
+    "  --           end of the options: a name may begin with -\n"
+    "The text form: man vantrel-panel.\n"
+    "See man paneltext\n";
+
+// A wrong command line: what is wrong (when there is more to say than the usage), then
+// the usage.
+int usage_error(const std::string& problem = "") {
+  if (!problem.empty()) std::fprintf(stderr, "paneltext: %s\n", problem.c_str());
   std::fputs(USAGE, stderr);
-  return FAILED;
+  return BAD_COMMAND_LINE;
+}
+
+int answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return finish_standard_output("paneltext", DONE);
 }
 
 int print_panel(const char* panel_name) {
@@ -123,20 +148,37 @@ int build_panel(const char* text_name, const char* given_name) {
 }  // namespace
 
 int paneltext_main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  const char* text_name = nullptr;
+  std::vector<const char*> names;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      names.push_back(argv[i]);
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "--help" || arg == "-h") {
+      return answer(HELP);
+    } else if (arg == "--version") {
+      return answer(std::string(version_line("paneltext")) + "\n");
+    } else if (arg.rfind("-b", 0) == 0 && text_name == nullptr) {
+      if (arg.size() > 2) {
+        text_name = argv[i] + 2;
+      } else if (i + 1 < argc) {
+        text_name = argv[++i];
+      } else {
+        return usage_error();
+      }
+    } else {
+      return usage_error("unknown option " + arg);
+    }
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", version_line("paneltext"));
-    return std::fflush(stdout) == 0 ? DONE : FAILED;
+  if (text_name != nullptr) {
+    if (names.size() > 1) return usage_error();
+    return build_panel(text_name, names.empty() ? nullptr : names[0]);
   }
-  if (argc >= 2 && std::strcmp(argv[1], "-b") == 0) {
-    if (argc < 3 || argc > 4) return usage_error();
-    return build_panel(argv[2], argc == 4 ? argv[3] : nullptr);
-  }
-  if (argc != 2 || argv[1][0] == '-') return usage_error();
-  return print_panel(argv[1]);
+  if (names.size() != 1) return usage_error();
+  return print_panel(names[0]);
 }
 
 }  // namespace vantrel

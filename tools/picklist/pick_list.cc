@@ -19,6 +19,7 @@
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
+#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
 
@@ -45,12 +46,23 @@ constexpr int MIN_BAR_CELLS = 3;
 constexpr std::uint16_t EDIT_AGAIN = 255;         // a column editor's answer: the same cell again
 constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths, as the browse window's own
 constexpr int RESIZED = -100;                     // the run ended for a new layout
-constexpr std::uint16_t KEY_SLASH = 0x2F00;
+constexpr std::uint16_t SLASH_EVENT = 0x2F00;
 // The search prompt's field: shown as typed, one line, with undo.
 constexpr std::uint16_t PROMPT_FLAGS = NO_TERMINATOR | SHOW_VALUE;
 constexpr std::uint16_t PROMPT_MODE = 0x5100;
 
-// What the run's callback and column editor need to reach.
+// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
+// line current and chooses only a line that was current already; this filter on the events
+// it reads lets such a press through only as the second of two quick presses on one line.
+struct Clicks {
+  EventFilter chained = nullptr;
+  void* chained_context = nullptr;
+  bool have = false;
+  std::uint32_t time = 0;
+  int item = -1;
+};
+
+// What the run's callback, column editor and event filter reach through their context.
 struct Run {
   Screen* screen = nullptr;
   BrowseWindow* browse = nullptr;
@@ -61,7 +73,8 @@ struct Run {
   bool editing = false;   // ... while a cell was edited, which goes on after
   std::int16_t edit_column = -1, edit_scroll = 0;  // where the cursor was in that cell
   std::string pattern;                             // the last search
-} run_state;
+  Clicks clicks;
+};
 
 bool matches(const char* text, const std::string& pattern) {
   auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -76,7 +89,7 @@ bool matches(const char* text, const std::string& pattern) {
 
 // "/": a pattern typed on the window's last row (Enter with none repeats the last one),
 // then the next line that holds it, round to the first. Case is ignored for A to Z.
-void search(Screen* screen, BrowseWindow* b) {
+void search(Screen* screen, BrowseWindow* b, Run& run_state) {
   const FieldView& v = *b->view;
   const int width = v.width - b->has_vbar;
   if (width < 2) return;
@@ -102,8 +115,8 @@ void search(Screen* screen, BrowseWindow* b) {
   cell.data = typed.data();
   field_entry(screen, cell);
   const int key = cell.key_code & 0xFF;
-  if (key == KEY_RESIZE) run_state.resized = true;
-  if (key == KEY_ESC || key == KEY_RESIZE) return;
+  if (key == FN_RESIZE) run_state.resized = true;
+  if (key == FN_ESC || key == FN_RESIZE) return;
   std::string pattern(cell.data, std::strlen(cell.data));
   while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
   if (!pattern.empty()) run_state.pattern = pattern;
@@ -122,18 +135,19 @@ void search(Screen* screen, BrowseWindow* b) {
   screen_control(screen, CONTROL_ALERT);
 }
 
-std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
+std::uint16_t key_hook(Screen* screen, BrowseWindow* browse, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
   const std::uint16_t event = browse->last_event;
   const int code = event & 0xFF;
-  if (event == KEY_RESIZE) {
+  if (event == FN_RESIZE) {
     run_state.resized = true;
     return CALLBACK_END;
   }
-  if (event == KEY_SLASH) {
-    search(screen, browse);
+  if (event == SLASH_EVENT) {
+    search(screen, browse, run_state);
     return run_state.resized ? CALLBACK_END : 0;
   }
-  if (run_state.columns && event == KEY_F10) {
+  if (run_state.columns && event == FN_F10) {
     run_state.finished = true;
     return CALLBACK_END;
   }
@@ -153,18 +167,11 @@ std::uint16_t key_hook(Screen* screen, BrowseWindow* browse) {
   return 0;
 }
 
-// The pick list chooses on a double click. The window (asked for two steps) makes a clicked
-// line current and chooses only a line that was current already; this filter on the events
-// it reads lets such a press through only as the second of two quick presses on one line.
-struct Clicks {
-  EventFilter chained = nullptr;
-  bool have = false;
-  std::uint32_t time = 0;
-  int item = -1;
-} clicks;
-
-int double_click_filter(Screen* screen, std::uint16_t* code) {
-  if (clicks.chained != nullptr && clicks.chained(screen, code) != 0) return 1;
+int double_click_filter(Screen* screen, std::uint16_t* code, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
+  Clicks& clicks = run_state.clicks;
+  if (clicks.chained != nullptr && clicks.chained(screen, code, clicks.chained_context) != 0)
+    return 1;
   if (*code == MOUSE_RELEASE || *code == MOUSE_DRAG || *code == MOUSE_REPEAT) return 0;
   if (*code != MOUSE_LEFT_PRESS || run_state.browse == nullptr) {
     clicks.have = false;
@@ -192,13 +199,14 @@ int double_click_filter(Screen* screen, std::uint16_t* code) {
 // Stands in for the one event the browse window drops after an edit begun by a double
 // click: meant for the button's release, which field entry has already read by then, so
 // that without it the first key after the edit would be lost.
-std::uint16_t release_once(Screen* screen) {
+std::uint16_t release_once(Screen* screen, void*) {
   screen->input->key_source = nullptr;
   return MOUSE_RELEASE;
 }
 
 // Column editor: field entry on the cell, the result stored back into the line.
-std::uint16_t edit_cell(int item, FieldView* cell) {
+std::uint16_t edit_cell(int item, FieldView* cell, void* context) {
+  Run& run_state = *static_cast<Run*>(context);
   if (run_state.edit_column >= 0) {  // an edit that a size change interrupted
     cell->mode |= ENTRY_RESUME;
     cell->cursor_column = run_state.edit_column;
@@ -217,27 +225,27 @@ std::uint16_t edit_cell(int item, FieldView* cell) {
     text[at] = c == '\0' ? ' ' : c;
   }
   const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
-  if (answer == KEY_RESIZE) {
+  if (answer == FN_RESIZE) {
     run_state.resized = run_state.editing = true;
     run_state.edit_column = cell->cursor_column;
     run_state.edit_scroll = cell->scroll_column;
     return answer;
   }
-  const bool goes_on = answer == KEY_UP || answer == KEY_DOWN || answer == EDIT_AGAIN;
+  const bool goes_on = answer == FN_UP || answer == FN_DOWN || answer == EDIT_AGAIN;
   if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
     run_state.screen->input->key_source = release_once;
   return answer;
 }
 
 // After each edit: a size change ends the run, to be laid out again.
-int after_edit(int) {
-  return run_state.resized ? RESIZED : 0;
+int after_edit(int, void* context) {
+  return static_cast<Run*>(context)->resized ? RESIZED : 0;
 }
 
 // Enter, once: the edit a size change interrupted goes on in the new layout.
-std::uint16_t enter_once(Screen* screen) {
+std::uint16_t enter_once(Screen* screen, void*) {
   screen->input->key_source = nullptr;
-  return KEY_ENTER;
+  return FN_ENTER;
 }
 
 bool read_all(std::FILE* file, std::string& text) {
@@ -294,7 +302,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   bool files_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!files_only && arg == "--help") {
+    if (!files_only && (arg == "--help" || arg == "-h")) {
       options.help = true;
     } else if (!files_only && arg == "--version") {
       options.version = true;
@@ -373,12 +381,12 @@ int run_picklist(int argc, char** argv) {
   Options options;
   const std::string problem = parse_options(argc, argv, options);
   if (options.help && problem.empty()) {
-    std::fputs(USAGE_TEXT, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    std::fputs(HELP_TEXT, stdout);
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (options.version && problem.empty()) {
     std::printf("%s\n", vantrel::version_line("picklist"));
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
@@ -394,8 +402,7 @@ int run_picklist(int argc, char** argv) {
     const int error = errno;
     if (file != nullptr) std::fclose(file);
     if (!read) {
-      std::fprintf(stderr, "picklist: cannot read %s: %s\n", options.file.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "picklist: %s: %s\n", options.file.c_str(), std::strerror(error));
       return STATUS_BAD_INPUT;
     }
   } else if (isatty(STDIN_FILENO)) {
@@ -468,14 +475,15 @@ int run_picklist(int argc, char** argv) {
   window.data = value;
   window.xa = &xa;
 
-  run_state = Run{};
+  Run run_state;
   run_state.screen = screen;
   run_state.columns = columns;
   const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
   if (double_clicks) {
-    clicks = Clicks{};
-    clicks.chained = screen->input->event_filter;
+    run_state.clicks.chained = screen->input->event_filter;
+    run_state.clicks.chained_context = screen->input->event_filter_context;
     screen->input->event_filter = double_click_filter;
+    screen->input->event_filter_context = &run_state;
   }
   terminal_report_resizes(true);
 
@@ -531,6 +539,7 @@ int run_picklist(int argc, char** argv) {
     browse.attr_marked = ATTR_MARKED;
     browse.repeat_interval = REPEAT_INTERVAL;
     browse.callback = key_hook;
+    browse.context = &run_state;
     run_state.browse = &browse;
     result = browse_open(screen, &browse);
     if (result < 0) break;
@@ -561,7 +570,10 @@ int run_picklist(int argc, char** argv) {
     browse_close(&browse);
   }
   terminal_report_resizes(false);
-  if (double_clicks) screen->input->event_filter = clicks.chained;
+  if (double_clicks) {
+    screen->input->event_filter = run_state.clicks.chained;
+    screen->input->event_filter_context = run_state.clicks.chained_context;
+  }
   const std::uint16_t last_event = browse.last_event;
   const int current = browse.current;
 
@@ -589,7 +601,7 @@ int run_picklist(int argc, char** argv) {
   } else if (options.marks) {
     const int code = last_event & 0xFF;
     const bool confirmed =
-        (last_event >> 8) == 0 && (code == KEY_ENTER || code == KEY_F3 || code == KEY_SHIFT_F3);
+        (last_event >> 8) == 0 && (code == FN_ENTER || code == FN_F3 || code == FN_SHIFT_F3);
     if (result == 0 && confirmed) {
       for (int i = 0; i < browse.found; ++i)
         if (browse.item_flags[i] & ITEM_MARKED)

@@ -8,6 +8,24 @@
 namespace picklist {
 
 constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n";
+constexpr const char* HELP_TEXT =
+    "picklist - pick lines from a list in the terminal and print them\n"
+    "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n"
+    "Shows the lines of file, or of standard input, in a framed pick list; Enter (or the\n"
+    "line's first capital letter) prints the line chosen, / searches, Esc cancels.\n"
+    "  -m          marks: Space marks or unmarks a line, F2 all; Enter prints the marked\n"
+    "              lines in list order\n"
+    "  -0, --null  lines are separated by NUL bytes, in the input and the output\n"
+    "  -t title    the title in the top border\n"
+    "  -c widths   edit the columns of a table, e.g. -c 10,6,255 (each column's last\n"
+    "              character is its separator; 255: to the end of the line); Tab moves\n"
+    "              between columns, Enter edits a cell, F10 prints the table\n"
+    "  -h, --help  show this help\n"
+    "  --version   show the version\n"
+    "  --          end of the options: a file name may begin with -\n"
+    "Exit status: 0 chosen, 1 cancelled, 2 unreadable input, a wrong command line or no\n"
+    "terminal.\n"
+    "See man picklist\n";
 
 // Exit statuses.
 constexpr int STATUS_CHOSEN = 0;

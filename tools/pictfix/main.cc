@@ -3,7 +3,7 @@
 #include "tools/pictfix/mask_conversion.h"
 
 int main(int argc, char** argv) {
-  static constexpr vantrel::ToolDescription tool{"pictfix", vantrel::PICTFIX_USAGE,
+  static constexpr vantrel::ToolDescription tool{"pictfix", vantrel::PICTFIX_HELP,
                                                  "pictfix: not enough memory\n", true};
   return vantrel::run_tool(tool, argc, argv, vantrel::pictfix_main);
 }

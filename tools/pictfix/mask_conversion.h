@@ -7,6 +7,14 @@
 namespace vantrel {
 
 constexpr const char* PICTFIX_USAGE = "\nusage: pictfix filename [filename ... ]\n";
+constexpr const char* PICTFIX_HELP =
+    "pictfix - turn the old-style entry masks of panel files into entry pictures\n"
+    "usage: pictfix filename [filename ... ]\n"
+    "Rewrites the panels that have mask fields, keeping each old file as its backup (.PNB);\n"
+    "reports one line per file on standard error.\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man pictfix\n";
 
 // True when position k of a data element is an entry position of the old-style mask.
 bool mask_entry_position(std::uint16_t mask_bits, int k);

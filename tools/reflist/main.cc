@@ -3,7 +3,7 @@
 #include "tools/reflist/reference_listing.h"
 
 int main(int argc, char** argv) {
-  static constexpr vantrel::ToolDescription tool{"reflist", vantrel::REFLIST_USAGE,
+  static constexpr vantrel::ToolDescription tool{"reflist", vantrel::REFLIST_HELP,
                                                  "reflist: not enough memory\n", true};
   return vantrel::run_tool(tool, argc, argv, vantrel::reflist_main);
 }

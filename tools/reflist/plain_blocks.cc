@@ -94,24 +94,48 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint64_t mask32(__m256i m) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
 }
 
-// AVX2: two 32-byte pieces a block.
-__attribute__((target("avx2,popcnt,bmi"))) PlainRun blocks_avx2(const char* p, const char* end) {
+struct Masks {
+  std::uint64_t lf;
+  std::uint64_t comment;
+};
+
+// The LF and comment masks of the 64-byte block at p.
+__attribute__((target("avx2,popcnt,bmi"), always_inline)) inline Masks avx2_masks(const char* p) {
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i bar = _mm256_set1_epi8('|');
   const __m256i semicolon = _mm256_set1_epi8(';');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  return {
+      mask32(_mm256_cmpeq_epi8(low, newline)) | mask32(_mm256_cmpeq_epi8(high, newline)) << 32,
+      mask32(_mm256_or_si256(_mm256_cmpeq_epi8(low, bar), _mm256_cmpeq_epi8(low, semicolon))) |
+          mask32(_mm256_or_si256(_mm256_cmpeq_epi8(high, bar), _mm256_cmpeq_epi8(high, semicolon)))
+              << 32};
+}
+
+// AVX2: two 32-byte pieces a block, two blocks at a time. Two blocks that both hold a LF
+// and no '|' or ';' byte are taken by one test (the usual case); others block by block.
+__attribute__((target("avx2,popcnt,bmi"))) PlainRun blocks_avx2(const char* p, const char* end) {
   BlockState state{p, 1, 0, 0};
   PlainRun run;
-  for (; end - p >= 64; p += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const std::uint64_t lf =
-        mask32(_mm256_cmpeq_epi8(low, newline)) | mask32(_mm256_cmpeq_epi8(high, newline)) << 32;
-    const std::uint64_t comment =
-        mask32(_mm256_or_si256(_mm256_cmpeq_epi8(low, bar), _mm256_cmpeq_epi8(low, semicolon))) |
-        mask32(_mm256_or_si256(_mm256_cmpeq_epi8(high, bar), _mm256_cmpeq_epi8(high, semicolon)))
-            << 32;
+  for (; end - p >= 128; p += 128) {
+    const Masks first = avx2_masks(p);
+    const Masks second = avx2_masks(p + 64);
+    if ((first.comment | second.comment) == 0 && first.lf != 0 && second.lf != 0) [[likely]] {
+      state.lines += __builtin_popcountll(first.lf) + __builtin_popcountll(second.lf);
+      state.starts_block = second.lf >> 63;
+      state.blocks_without_lf = 0;
+      continue;
+    }
     // TZCNT gives 64 for no LF: no branch on it.
-    if (!take_block(p, lf, _tzcnt_u64(lf) >> 6, comment, state, run)) return run;
+    if (!take_block(p, first.lf, _tzcnt_u64(first.lf) >> 6, first.comment, state, run)) return run;
+    if (!take_block(p + 64, second.lf, _tzcnt_u64(second.lf) >> 6, second.comment, state, run))
+      return run;
+  }
+  if (end - p >= 64) {
+    const Masks last = avx2_masks(p);
+    if (!take_block(p, last.lf, _tzcnt_u64(last.lf) >> 6, last.comment, state, run)) return run;
+    p += 64;
   }
   return {p, start_of_line(state, p), state.lines, false};
 }

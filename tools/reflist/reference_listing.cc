@@ -1,59 +1,50 @@
 #include "tools/reflist/reference_listing.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "tools/common/file_arguments.h"
-#include "tools/reflist/reference_scanner.h"
+#include "tools/reflist/file_listing.h"
+#include "tools/reflist/ordered_work.h"
 
 namespace vantrel {
 namespace {
 
-// 64 KiB reads: a block is still in the processor's cache when it is scanned.
-constexpr std::size_t READ_BUFFER_SIZE = 1 << 16;
-constexpr std::size_t NAME_FIELD = 16;
+// More threads than this gain nothing: the files come from one page cache.
+constexpr unsigned MOST_THREADS = 256;
 
-// Opens a text file by the system's name rules; -1 when it cannot be opened as a regular
-// file (a FIFO or a device is refused at once, never waited on).
-int open_text_file(const char* name) {
-  char path[PATH_MAX];
-  int fd = file_open_descriptor(name, path, sizeof path);
-  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return fd;
-}
+// One file's part of the output.
+struct FileResult {
+  std::string listing;
+  bool opened = false;
+};
 
-// Reads up to room bytes; 0 at the end of the file (a read error ends it too).
-std::size_t read_some(int fd, char* destination, std::size_t room) {
-  for (;;) {
-    ssize_t got = ::read(fd, destination, room);
-    if (got < 0 && errno == EINTR) continue;
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+// The thread count of "-j N" / "-jN" at files[at] (N from 1 on); 0 when there is none
+// there. The option takes one or two slots, stored in taken.
+unsigned thread_option(char** files, int at, int& taken) {
+  const char* text = files[at];
+  if (text == nullptr || std::strncmp(text, "-j", 2) != 0) return 0;
+  taken = 1;
+  const char* number = text + 2;
+  if (*number == '\0') {
+    number = files[at + 1];
+    taken = 2;
+    if (number == nullptr) return 0;
   }
-}
-
-void pad(std::FILE* out, std::size_t length) {
-  for (; length < NAME_FIELD; ++length) std::putc(' ', out);
+  char* end = nullptr;
+  const unsigned long count = std::strtoul(number, &end, 10);
+  if (*number < '0' || *number > '9' || *end != '\0' || count == 0) return 0;
+  return count > MOST_THREADS ? MOST_THREADS : static_cast<unsigned>(count);
 }
 
 }  // namespace
-
-void print_reference(std::FILE* out, const char* name, std::size_t length, long line,
-                     const char* file_name) {
-  std::fwrite(name, 1, length, out);
-  pad(out, length);
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = name[i];
-    std::putc(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c, out);
-  }
-  pad(out, length);
-  std::fprintf(out, " %5ld : %s\n", line, file_name);
-}
 
 int reflist_main(int argc, char** argv) {
   if (argc < 2) {
@@ -61,33 +52,59 @@ int reflist_main(int argc, char** argv) {
     return 0;
   }
   char** files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
+  // Options: "-s" first, and "-j N" before or after it. Any other argument is a file.
   int first = 1;
-  const bool secondary = std::strcmp(argv[1], "-s") == 0;
-  if (secondary && files[1] != nullptr) first = 2;
+  bool secondary = false;
+  unsigned threads = 0;
+  auto take_secondary = [&] {
+    if (files[first] == nullptr || std::strcmp(files[first], "-s") != 0) return false;
+    secondary = true;
+    ++first;
+    return true;
+  };
+  auto take_threads = [&] {
+    int taken = 0;
+    threads = thread_option(files, first, taken);
+    first += taken * (threads != 0);
+    return threads != 0;
+  };
+  if (take_secondary()) {
+    take_threads();
+  } else if (take_threads()) {
+    take_secondary();
+  }
+  if (threads == 0) threads = available_processors();
+
+  std::vector<const char*> names;
+  for (int i = first; files[i] != nullptr; ++i) names.push_back(files[i]);
+  std::vector<FileResult> results(names.size());
 
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-  std::unique_ptr<char[]> buffer(new char[READ_BUFFER_SIZE]);
-  ReferenceScanner scanner(secondary);
   int status = 0;
-  for (int i = first; files[i] != nullptr && !std::ferror(stdout); ++i) {
-    const char* file_name = files[i];
-    int fd = open_text_file(file_name);
-    if (fd < 0) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "reflist: file %s not found\n", file_name);
-      status = 1;
-      continue;
-    }
-    scanner.start_file();
-    scan_references(
-        scanner, buffer.get(), READ_BUFFER_SIZE,
-        [fd](char* destination, std::size_t room) { return read_some(fd, destination, room); },
-        [file_name](const char* name, std::size_t length, long line) {
-          print_reference(stdout, name, length, line, file_name);
-        });
-    ::close(fd);
-  }
+  run_in_order(
+      names.size(), threads,
+      [&](std::size_t i) {
+        char path[PATH_MAX];
+        const int fd = file_open_descriptor(names[i], path, sizeof path);
+        if (fd < 0) return;
+        ReferenceScanner scanner(secondary);
+        list_file_references(fd, scanner, names[i], results[i].listing);
+        ::close(fd);
+        results[i].opened = true;
+      },
+      [&](std::size_t i) {
+        FileResult& result = results[i];
+        if (!result.opened) {
+          std::fflush(stdout);
+          std::fprintf(stderr, "reflist: file %s not found\n", names[i]);
+          status = 1;
+        } else {
+          std::fwrite(result.listing.data(), 1, result.listing.size(), stdout);
+        }
+        result = FileResult{};
+        return !std::ferror(stdout);
+      });
   std::fflush(stdout);
   return status;
 }

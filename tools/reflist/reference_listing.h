@@ -3,16 +3,18 @@
 // file name).
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-
 namespace vantrel {
 
 constexpr const char* REFLIST_USAGE = "\nusage: reflist [-s] filename [filename ... ]\n";
-
-// Writes one listing line for the reference.
-void print_reference(std::FILE* out, const char* name, std::size_t length, long line,
-                     const char* file_name);
+constexpr const char* REFLIST_HELP =
+    "reflist - list the panel references in the comment lines of text files\n"
+    "usage: reflist [-s] filename [filename ... ]\n"
+    "A reference is >>>>NAME in a line that starts with | or ;. Prints the name as written\n"
+    "and in capitals, the line number and the file name.\n"
+    "  -s          count --->NAME references too\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man reflist\n";
 
 // The whole program; returns the exit status.
 int reflist_main(int argc, char** argv);

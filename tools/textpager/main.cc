@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   vantrel::terminal_use_curses();
-  static constexpr vantrel::ToolDescription tool{"textpager", textpager::USAGE_TEXT,
+  static constexpr vantrel::ToolDescription tool{"textpager", textpager::HELP_TEXT,
                                                  textpager::NO_MEMORY_TEXT, true};
   return vantrel::run_tool(tool, argc, argv, textpager::run_textpager);
 }

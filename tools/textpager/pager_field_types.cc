@@ -1,8 +1,5 @@
-// textpager's own field type tables: the pager has no entry fields, so each of the five
-// tables holds one slot with the default hook and the character sets are empty. Linked
-// into the program as an object, this installer is defined before any library is searched,
-// so the library's full one (alone in its own object file) is never pulled in; the
-// library's release_field_types frees these tables as it frees its own.
+#include "tools/textpager/pager_field_types.h"
+
 #include "fieldvalue/field_types.h"
 #include "fieldvalue/slot_routines.h"
 #include "platform/memory.h"
@@ -21,7 +18,7 @@ FieldRoutine* one_slot_table() {
 
 }  // namespace
 
-int install_field_types(Screen* screen) {
+int install_pager_field_types(Screen* screen) {
   FieldTypeTables& t = screen->field_types;
   t.key_filters = one_slot_table();
   t.key_actions = one_slot_table();

@@ -15,6 +15,7 @@
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
 #include "tools/textpager/line_table.h"
+#include "tools/textpager/pager_field_types.h"
 
 using namespace vantrel;
 
@@ -83,9 +84,9 @@ void bind_pager_keys(Screen* screen) {
     char key;
     std::uint8_t code;
   };
-  constexpr Binding bindings[] = {{'j', KEY_DOWN}, {'k', KEY_UP},   {' ', KEY_PGDN},
-                                  {'f', KEY_PGDN}, {'b', KEY_PGUP}, {'g', KEY_HOME},
-                                  {'G', KEY_END}};
+  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN},
+                                  {'f', FN_PGDN}, {'b', FN_PGUP}, {'g', FN_HOME},
+                                  {'G', FN_END}};
   for (const Binding& binding : bindings) {
     auto key = static_cast<std::uint8_t>(binding.key);
     bool bound = false;
@@ -103,7 +104,7 @@ void bind_pager_keys(Screen* screen) {
   }
 }
 
-std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse) {
+std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse, void*) {
   std::uint16_t event = browse->last_event;
   if (event == MOUSE_LEFT_PRESS) {
     const InputState* input = screen->input;
@@ -165,7 +166,9 @@ int run_textpager(int argc, char** argv) {
   }
 
   Screen* screen = nullptr;
-  screen_open(&screen, nullptr, 0);  // a failure ends the program with the run time's text
+  StartOptions start;
+  start.install_field_types = install_pager_field_types;
+  screen_open(&screen, nullptr, 0, start);  // a failure ends the program with the run time's text
   bind_pager_keys(screen);
   // Slot 0 (the program's own path) is emptied to mark the start of the list; it is put
   // back at the end so that the list still owns its copy.

@@ -10,6 +10,15 @@
 namespace textpager {
 
 constexpr const char* USAGE_TEXT = "\nusage: textpager filename [filename ... ]\n";
+constexpr const char* HELP_TEXT =
+    "textpager - show text files full screen in a framed browse window\n"
+    "usage: textpager filename [filename ... ]\n"
+    "Shows the files (or standard input, when it is a pipe or a file) one after the other;\n"
+    "wildcard patterns are expanded. Keys: arrows, PgUp/PgDn, Home/End scroll; N next\n"
+    "file, P previous file, E or q end; Esc the next file.\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "See man textpager\n";
 constexpr const char* NO_MEMORY_TEXT = "\ntextpager: not enough memory\n";
 
 // Screen columns of the three words in the top border of an 80-column screen; on other
@@ -34,7 +43,8 @@ std::string compose_title(const char* name, bool show_prev, bool show_next,
 void bind_pager_keys(vantrel::Screen* screen);
 
 // The browse callback: 2 when the browse of the current file is to end, else 0.
-std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse);
+std::uint16_t pager_key_hook(vantrel::Screen* screen, vantrel::BrowseWindow* browse,
+                             void* context);
 
 // The whole program; the exit status.
 int run_textpager(int argc, char** argv);
