@@ -56,10 +56,16 @@ int screen_fit_terminal(Screen* screen, int least_columns, int least_rows) {
   screen->view_last_column = std::min(screen_column, virtual_column);
   screen->view_last_row = std::min(screen_row, virtual_row);
   screen->view_position_column = screen->view_position_row = 0;
-  settle_view(screen);
   video_set_text_size(screen_column + 1, screen_row + 1);
   if (screen_buffers_allocate(screen) != 0) return GEOMETRY_NO_MEMORY;
+  // Clearing puts the cursor, and so the view, at the top-left corner: the origin is put
+  // back after it.
+  const std::int16_t origin_column = screen->view_origin_column;
+  const std::int16_t origin_row = screen->view_origin_row;
   clear_screen(screen);
+  screen->view_origin_column = origin_column;
+  screen->view_origin_row = origin_row;
+  settle_view(screen);
   return GEOMETRY_CHANGED;
 }
 
