@@ -155,6 +155,10 @@ void browse_free_rows(BrowseWindow* browse);
 // Thumb and track cells of the vertical and the horizontal bar.
 void browse_vbar_geometry(BrowseWindow* browse);
 void browse_hbar_geometry(BrowseWindow* browse);
+// Splits a track of `track` cells into before, thumb and after; `at_end` moves a lone after
+// cell forward so that the thumb reaches the end of the track at the last position.
+void browse_split_track(int track, int thumb, int before, bool at_end, std::int16_t& out_before,
+                        std::int16_t& out_thumb, std::int16_t& out_after);
 
 // The item shown on window row r, or -1.
 int browse_row_item(const BrowseWindow* browse, int r);

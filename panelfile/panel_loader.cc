@@ -1,5 +1,6 @@
 #include "panelfile/panel_loader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "panelfile/record_format.h"
@@ -165,7 +166,8 @@ int load(PanelFileState& state, Panel& panel, int options, std::uint16_t** seque
     if (!panel_file_name(panel, name, sizeof name)) return LOAD_CANNOT_OPEN;
     const int failed = (options & LOCK_FOR_REWRITE) ? panel_file_open_locked(state, name)
                                                     : panel_file_open_read(state, name);
-    if (failed) return LOAD_CANNOT_OPEN;
+    // Lack of memory is told apart from a file that is not there.
+    if (failed) return errno == ENOMEM ? LOAD_NO_MEMORY : LOAD_CANNOT_OPEN;
     copy_name(panel.found_name, state.name);
     copy_name(panel.loaded_name, panel.file_name);
   } else if (record_seek(state, state.record_number)) {

@@ -48,7 +48,20 @@ int panel_file_read_bytes(const char* panel_name, TextBuffer& out) {
   if (panel_file_open_read(name) != 0) return PANEL_BYTES_CANNOT_OPEN;
   FileHandle file = panel_file_state().current;
   int result = PANEL_BYTES_READ;
+  const long long size = file_seek(file, 0, SeekOrigin::END);
+  if (size < 0 || file_seek(file, 0, SeekOrigin::START) != 0) {
+    panel_file_close();
+    return PANEL_BYTES_READ_FAILED;
+  }
+  if (static_cast<unsigned long long>(size) > PANEL_FILE_SIZE_LIMIT) {
+    panel_file_close();
+    return PANEL_BYTES_TOO_LARGE;
+  }
   for (;;) {
+    if (out.size > PANEL_FILE_SIZE_LIMIT) {  // grown while read
+      result = PANEL_BYTES_TOO_LARGE;
+      break;
+    }
     if (!text_buffer_reserve(out, 4096)) {
       result = PANEL_BYTES_NO_MEMORY;
       break;

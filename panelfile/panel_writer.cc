@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "panelfile/byte_order.h"
@@ -297,29 +298,41 @@ int write_field(PanelFileState& state, const PanelField& f, std::uint16_t sequen
 }
 
 int panel_rewrite(PanelFileState& state, Panel& panel, int mode, std::uint16_t** sequence) {
-  if (panel_recount(panel) != 0) return REWRITE_TOO_LARGE;
+  if (panel_recount(panel) != 0) {
+    errno = EFBIG;
+    return REWRITE_TOO_LARGE;
+  }
   char path[PANEL_FILE_NAME_SIZE];
   char panel_name[header::PANEL_NAME_SIZE];
-  if (build_names(panel, path, sizeof path, panel_name) != 0) return REWRITE_BAD_NAME;
+  if (build_names(panel, path, sizeof path, panel_name) != 0) {
+    errno = ENAMETOOLONG;
+    return REWRITE_BAD_NAME;
+  }
   if (mode == ORDER_FROM_TITLE) mode = order_mode_from_title(panel.title);
 
   const int n = panel.field_count;
   auto* order = mem_alloc_array<std::uint16_t>(static_cast<std::size_t>(n) + 2);
-  if (order == nullptr) return REWRITE_NO_MEMORY;
+  if (order == nullptr) {
+    errno = ENOMEM;
+    return REWRITE_NO_MEMORY;
+  }
   std::uint16_t* numbers = sequence != nullptr ? *sequence : nullptr;
   std::uint16_t* own_numbers = nullptr;
   if (numbers == nullptr) {
     own_numbers = mem_alloc_array<std::uint16_t>(static_cast<std::size_t>(n) + 1);
     if (own_numbers == nullptr) {
       mem_free(order);
+      errno = ENOMEM;
       return REWRITE_NO_MEMORY;
     }
     numbers = own_numbers;
   }
 
   int result = REWRITE_NO_MEMORY;
+  int cause = ENOMEM;
   if (order_fields(panel, mode, numbers, order) == 0) {
     result = panel_file_open_write(state, path);
+    cause = errno;
     if (result < 0) {
       result = REWRITE_CANNOT_CREATE;
     } else {
@@ -329,11 +342,13 @@ int panel_rewrite(PanelFileState& state, Panel& panel, int mode, std::uint16_t**
         failed = write_field(state, work, numbers[order[k]]) != 0;
       }
       if (failed || panel_file_commit(state) != 0) result = REWRITE_WRITE_FAILED;
+      cause = errno;
       panel_file_close(state);
     }
   }
   mem_free(own_numbers);
   mem_free(order);
+  if (result < 0) errno = cause;
   return result;
 }
 

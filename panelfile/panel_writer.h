@@ -32,7 +32,8 @@ constexpr int LEVEL_COUNT = 128;
 // Writes the panel (loaded with FULL_FORM) to the file it was loaded from, or else to the
 // file named by panel.file_name, replacing it atomically (platform/safe_replace.h). sequence
 // may be null or point to the loader's sequence-number array (or to null). On any failure
-// the panel file and its backup are left as they were.
+// the panel file and its backup are left as they were, and errno names the cause
+// (platform/safe_replace.h's replace_error_text gives its text).
 // The forms with a state write through it (panelfile/record_io.h); the others through the
 // program's default state.
 int panel_rewrite(PanelFileState& state, Panel& panel, int mode, std::uint16_t** sequence);

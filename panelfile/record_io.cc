@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "panelfile/record_format.h"
 #include "platform/safe_replace.h"
@@ -23,6 +27,7 @@ struct StagedRewrite {
   Replacement* replacement;
   int lock;
   int result;  // 1 pending, 0 done, -1 failed
+  int error;   // the errno of a failure
 };
 
 struct Batch {
@@ -41,6 +46,42 @@ Batch& batch() {
 // them may hold the lock it waits for.
 void complete_before_waiting() {
   panel_file_complete();
+}
+
+// The descriptors holding this process's panel locks (of every state, and of the staged
+// rewrites), so that a stale second name of a locked panel is known for what it is.
+std::vector<int>& held_locks() {
+  static std::vector<int> descriptors;
+  return descriptors;
+}
+
+void hold_lock(int fd) {
+  try {
+    held_locks().push_back(fd);
+  } catch (const std::bad_alloc&) {
+    // Unknown here, such a name is left for a later run.
+  }
+}
+
+void close_lock(int fd) {
+  std::vector<int>& held = held_locks();
+  held.erase(std::remove(held.begin(), held.end(), fd), held.end());
+  ::close(fd);
+}
+
+bool locked_here(const FileVersion& file) {
+  FileVersion held;
+  for (int fd : held_locks()) {
+    if (file_version_of(fd, held) && held.same_file(file)) return true;
+  }
+  return false;
+}
+
+// Gives up the staged rewrite k with the cause in errno.
+void give_up(StagedRewrite& e) {
+  e.error = errno;
+  e.result = -1;
+  e.replacement = nullptr;
 }
 
 }  // namespace
@@ -72,6 +113,11 @@ int panel_file_staged_result(int k) {
   return k >= 0 && k < b.staged ? b.entries[k].result : -1;
 }
 
+int panel_file_staged_error(int k) {
+  const Batch& b = batch();
+  return k >= 0 && k < b.staged ? b.entries[k].error : 0;
+}
+
 void panel_file_complete() {
   Batch& b = batch();
   const int first = b.completed;
@@ -82,6 +128,7 @@ void panel_file_complete() {
   // sync per directory; a replacement whose step fails is undone on its own.
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
+    if (e.replacement == nullptr) continue;  // given up with an earlier one of its directory
     bool seen = false;
     for (int j = first; j < i && !seen; ++j) {
       seen = b.entries[j].replacement != nullptr &&
@@ -95,23 +142,20 @@ void panel_file_complete() {
         if (other.replacement == nullptr ||
             (j != i && !replace_same_directory(other.replacement, e.replacement)))
           continue;
-        replace_abort(other.replacement);
-        other.replacement = nullptr;
-        other.result = -1;
+        replace_abort(other.replacement);  // errno kept
+        give_up(other);
       }
     }
   }
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
-    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) {
-      e.replacement = nullptr;
-      e.result = -1;
-    }
+    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) give_up(e);
   }
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
     if (e.replacement == nullptr) continue;
     bool synced = replace_sync_directory(e.replacement) == 0;
+    const int error = errno;
     // The others of that directory are settled with the same sync.
     for (int j = end; j-- > i;) {
       StagedRewrite& other = b.entries[j];
@@ -119,14 +163,18 @@ void panel_file_complete() {
           (j != i && !replace_same_directory(other.replacement, e.replacement)))
         continue;
       other.result = replace_settle(other.replacement, synced) == 0 ? 0 : -1;
+      other.error = synced ? 0 : error;
       other.replacement = nullptr;
     }
   }
   for (int i = first; i < end; ++i) {
     StagedRewrite& e = b.entries[i];
-    if (e.lock >= 0) ::close(e.lock);
+    if (e.lock >= 0) close_lock(e.lock);
     e.lock = -1;
-    if (e.result == 1) e.result = -1;
+    if (e.result == 1) {
+      e.result = -1;
+      e.error = EIO;
+    }
   }
 }
 
@@ -151,21 +199,27 @@ int panel_file_open_locked(PanelFileState& state, const char* name) {
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));
-  if (state.lock < 0) {
+  if (state.lock >= 0) hold_lock(state.lock);
+  if (state.lock < 0 || !file_version_of(state.lock, state.locked_version)) {
     panel_file_close(state);
+    panel_file_unlock(state);
     return 1;
   }
+  replace_set_own_lock_test(locked_here);
   std::memcpy(state.locked, state.name, sizeof state.locked);
   return 0;
 }
 
 void panel_file_unlock(PanelFileState& state) {
-  if (state.lock >= 0) ::close(state.lock);
+  if (state.lock >= 0) close_lock(state.lock);
   state.lock = -1;
   state.locked[0] = '\0';
 }
 
-void panel_file_remove_stale(const char* path) {
+void panel_file_remove_stale(const char* name) {
+  // The temporary files of a linked panel are beside the file the link leads to.
+  char path[PANEL_NAME_BUFFER_SIZE];
+  if (file_follow_links(name, path, sizeof path) != 0) return;
   const char* slash = std::strrchr(path, '/');
   char directory[PANEL_NAME_BUFFER_SIZE];
   if (slash == nullptr) {
@@ -193,8 +247,10 @@ int panel_file_open_write(PanelFileState& state, const char* name) {
       panel_file_close(state);
     }
   }
+  // The swap replaces the file only as it was when locked (and read).
   FileHandle output = NO_FILE;
-  const int result = replace_begin(name, true, &state.replacement, &output);
+  const int result = replace_begin(name, true, &state.replacement, &output,
+                                   state.lock >= 0 ? &state.locked_version : nullptr);
   if (result == REPLACE_FAILED) return -1;
   std::strncpy(state.name, name, sizeof state.name - 1);
   state.current = output;
@@ -207,6 +263,7 @@ int panel_file_commit(PanelFileState& state) {
   Replacement* replacement = state.replacement;
   state.replacement = nullptr;
   state.current = NO_FILE;  // replace_commit closes it
+  state.has_written = replace_written_version(replacement, state.written_version);
   Batch& b = batch();
   if (!b.on || panel_file_batch_full()) {
     const int result = replace_commit(replacement);
@@ -218,7 +275,7 @@ int panel_file_commit(PanelFileState& state) {
     return -1;
   }
   // Staged: the lock now belongs to the staged rewrite, until it is completed.
-  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1};
+  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1, 0};
   state.lock = -1;
   state.locked[0] = '\0';
   return 0;

@@ -26,7 +26,10 @@ struct PanelFileState {
   IndexNode* index_list = nullptr;         // library mode: the index of the multiple file
   int lock = -1;                           // a descriptor holding the lock on `locked`
   char locked[PANEL_NAME_BUFFER_SIZE] = {};
+  FileVersion locked_version;          // the locked file as it was when locked
   Replacement* replacement = nullptr;  // the rewrite the current output belongs to
+  bool has_written = false;            // the last commit made (or staged) written_version
+  FileVersion written_version;
 };
 
 // The program's default state. Every routine below takes the state it works on as its
@@ -56,9 +59,10 @@ void panel_file_remove_stale(const char* path);
 
 // Opens a panel file for writing as the current file: 0 (no earlier file), 1 (the earlier
 // file will be kept as backup, its name with the last character 'B', or 'b' when that was
-// lower case), -1 failed. name is the exact path to replace. The records go to a
-// temporary file in the same directory; the panel file and its backup change only in
-// panel_file_commit.
+// lower case), -1 failed (errno says why, as after every failure here). name is the exact
+// path to replace. The records go to a temporary file in the same directory; the panel
+// file and its backup change only in panel_file_commit, and only while the name still
+// leads to the file as it was locked.
 int panel_file_open_write(PanelFileState& state, const char* name);
 int panel_file_open_write(const char* name);
 
@@ -89,6 +93,9 @@ void panel_file_complete();
 
 // The result of the kth staged rewrite: 0 done, -1 failed (nothing changed), 1 pending.
 int panel_file_staged_result(int k);
+
+// The errno of the kth staged rewrite's failure.
+int panel_file_staged_error(int k);
 
 // Completes what is staged and starts counting staged rewrites from 0 again.
 void panel_file_batch_reset();

@@ -10,10 +10,12 @@ unsigned armed_kinds = 0;
 long remaining = 0;  // calls of the armed kinds until the one that fails
 bool fail_after = false;
 bool fired = false;
+int fault_error = EIO;
 
 }  // namespace
 
-void file_fail_call_at(long n, unsigned kinds, bool every_after) {
+void file_fail_call_at(long n, unsigned kinds, bool every_after, int error) {
+  fault_error = error;
   armed_kinds = n > 0 ? kinds : 0;
   remaining = n;
   fail_after = every_after;
@@ -38,7 +40,7 @@ bool file_fault(FileCall call) {
   } else {
     fired = true;
   }
-  errno = EIO;
+  errno = fault_error;
   return true;
 }
 

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "platform/file_faults.h"
 #include "platform/name_case.h"
@@ -32,39 +31,56 @@ struct OpenFile {
   long long buffer_start = 0;
   std::size_t buffer_length = 0;
   std::size_t cursor = 0;
-  std::unique_ptr<unsigned char[]> buffer;
+  unsigned char* buffer = nullptr;  // BUFFER_SIZE bytes
 };
 
-std::vector<std::unique_ptr<OpenFile>> open_files;
+// The open files by handle, and their records and buffers, come from malloc: a file that
+// cannot be opened for lack of memory is an error code, never an exception (with memory
+// that short, even the exception could not be allocated).
+OpenFile** open_files = nullptr;
+std::size_t open_file_slots = 0;
 // The buffer of the last file closed, handed to the next file opened (tools open one file
 // after another, thousands of them).
-std::unique_ptr<unsigned char[]> spare_buffer;
+unsigned char* spare_buffer = nullptr;
 
 OpenFile* lookup(FileHandle file) {
-  if (file < 0 || static_cast<std::size_t>(file) >= open_files.size()) return nullptr;
-  return open_files[file].get();
+  if (file < 0 || static_cast<std::size_t>(file) >= open_file_slots) return nullptr;
+  return open_files[file];
 }
 
 FileHandle adopt(int fd) {
   if (fd < 0) return NO_FILE;
-  try {
-    auto entry = std::make_unique<OpenFile>();
-    entry->fd = fd;
-    entry->buffer = spare_buffer ? std::move(spare_buffer)
-                                 : std::unique_ptr<unsigned char[]>(new unsigned char[BUFFER_SIZE]);
-    for (std::size_t i = 0; i < open_files.size(); ++i) {
-      if (!open_files[i]) {
-        open_files[i] = std::move(entry);
-        return static_cast<FileHandle>(i);
-      }
+  std::size_t slot = 0;
+  while (slot < open_file_slots && open_files[slot] != nullptr) ++slot;
+  if (slot == open_file_slots) {
+    const std::size_t grown = open_file_slots == 0 ? 16 : 2 * open_file_slots;
+    auto* slots = static_cast<OpenFile**>(std::realloc(open_files, grown * sizeof *open_files));
+    if (slots == nullptr) {
+      ::close(fd);
+      errno = ENOMEM;
+      return NO_FILE;
     }
-    open_files.push_back(std::move(entry));
-    return static_cast<FileHandle>(open_files.size() - 1);
-  } catch (const std::bad_alloc&) {
+    for (std::size_t i = open_file_slots; i < grown; ++i) slots[i] = nullptr;
+    open_files = slots;
+    open_file_slots = grown;
+  }
+  void* record = std::malloc(sizeof(OpenFile));
+  unsigned char* buffer = spare_buffer != nullptr
+                              ? spare_buffer
+                              : static_cast<unsigned char*>(std::malloc(BUFFER_SIZE));
+  if (record == nullptr || buffer == nullptr) {
+    std::free(record);
+    if (buffer != spare_buffer) std::free(buffer);
     ::close(fd);
     errno = ENOMEM;
     return NO_FILE;
   }
+  if (buffer == spare_buffer) spare_buffer = nullptr;
+  auto* entry = new (record) OpenFile;
+  entry->fd = fd;
+  entry->buffer = buffer;
+  open_files[slot] = entry;
+  return static_cast<FileHandle>(slot);
 }
 
 std::string with_slashes(const char* name) {
@@ -156,7 +172,7 @@ bool write_all(int fd, const unsigned char* data, std::size_t size) {
 
 bool flush(OpenFile& f) {
   if (!f.dirty) return true;
-  bool ok = write_all(f.fd, f.buffer.get(), f.buffer_length);
+  bool ok = write_all(f.fd, f.buffer, f.buffer_length);
   f.buffer_start += static_cast<long long>(f.buffer_length);
   f.buffer_length = f.cursor = 0;
   f.dirty = false;
@@ -178,7 +194,7 @@ bool refill(OpenFile& f) {
   f.buffer_start += static_cast<long long>(f.buffer_length);
   f.buffer_length = f.cursor = 0;
   for (;;) {
-    ssize_t got = ::read(f.fd, f.buffer.get(), BUFFER_SIZE);
+    ssize_t got = ::read(f.fd, f.buffer, BUFFER_SIZE);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got == 0;
     f.buffer_length = static_cast<std::size_t>(got);
@@ -265,14 +281,16 @@ int file_descriptor(FileHandle file) {
   return f == nullptr ? -1 : f->fd;
 }
 
-FileHandle file_adopt(int fd) { return adopt(fd); }
+FileHandle file_adopt(int fd) {
+  return adopt(fd);
+}
 
 FileHandle file_create(const char* name) {
   if (file_fault(FileCall::CREATE)) return NO_FILE;
   std::string path = resolved(name);
   if (path.empty()) return NO_FILE;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                  0666);
+  int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return NO_FILE;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -289,7 +307,7 @@ long file_read(FileHandle file, void* buffer, std::size_t size) {
   if (f == nullptr) return -1;
   // Record reads are served from the buffer without further ado.
   if (!f->dirty && f->buffer_length - f->cursor >= size) {
-    std::memcpy(buffer, f->buffer.get() + f->cursor, size);
+    std::memcpy(buffer, f->buffer + f->cursor, size);
     f->cursor += size;
     return static_cast<long>(size);
   }
@@ -302,7 +320,7 @@ long file_read(FileHandle file, void* buffer, std::size_t size) {
       if (f->buffer_length == 0) break;
     }
     std::size_t take = std::min(size - done, f->buffer_length - f->cursor);
-    std::memcpy(out + done, f->buffer.get() + f->cursor, take);
+    std::memcpy(out + done, f->buffer + f->cursor, take);
     f->cursor += take;
     done += take;
   }
@@ -320,7 +338,7 @@ long file_write(FileHandle file, const void* buffer, std::size_t size) {
     return static_cast<long>(size);
   }
   if (f->buffer_length + size > BUFFER_SIZE && !flush(*f)) return -1;
-  std::memcpy(f->buffer.get() + f->buffer_length, in, size);
+  std::memcpy(f->buffer + f->buffer_length, in, size);
   f->buffer_length += size;
   f->cursor = f->buffer_length;
   f->dirty = true;
@@ -362,8 +380,14 @@ int file_close(FileHandle file) {
   if (f == nullptr) return -1;
   bool ok = flush(*f) && !f->write_failed;
   if (::close(f->fd) != 0) ok = false;
-  if (!spare_buffer) spare_buffer = std::move(f->buffer);
-  open_files[file].reset();
+  if (spare_buffer == nullptr) {
+    spare_buffer = f->buffer;
+  } else {
+    std::free(f->buffer);
+  }
+  f->~OpenFile();
+  std::free(f);
+  open_files[file] = nullptr;
   return ok ? 0 : -1;
 }
 
@@ -425,14 +449,59 @@ int file_resolve_name(const char* name, char* out, std::size_t out_size) {
   return store(path, out, out_size) ? 0 : -1;
 }
 
+int file_follow_links(const char* path, char* out, std::size_t out_size) {
+  try {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+      struct stat st;
+      if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return store(at, out, out_size) ? 0 : -1;
+      std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+      const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return -1;
+      target.resize(static_cast<std::size_t>(length));
+      const std::size_t slash = at.rfind('/');
+      at = target[0] == '/' || slash == std::string::npos ? target
+                                                          : at.substr(0, slash + 1) + target;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  return -1;
+}
+
 void file_fail_write_at(long n, bool every_after) {
   file_fail_call_at(n, file_call_bit(FileCall::WRITE), every_after);
 }
 
+namespace {
+
+void take_version(const struct stat& st, FileVersion& version) {
+  version.device = st.st_dev;
+  version.inode = st.st_ino;
+  version.size = st.st_size;
+  version.modified_seconds = st.st_mtim.tv_sec;
+  version.modified_nanoseconds = st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool file_version_of(int fd, FileVersion& version) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  take_version(st, version);
+  return true;
+}
+
+bool file_version_at(const char* path, FileVersion& version) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return false;
+  take_version(st, version);
+  return true;
+}
 
 int file_open_handles() {
   int count = 0;
-  for (const auto& entry : open_files) count += entry ? 1 : 0;
+  for (std::size_t i = 0; i < open_file_slots; ++i) count += open_files[i] != nullptr ? 1 : 0;
   return count;
 }
 

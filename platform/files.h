@@ -83,10 +83,36 @@ bool file_exists(const char* name);
 // 0, or -1 when the result does not fit out_size.
 int file_resolve_name(const char* name, char* out, std::size_t out_size);
 
+// The path a chain of symbolic links at path leads to, each relative link taken from the
+// directory of the link (so that a relative path stays relative): 0, or -1 when a link
+// cannot be read, the chain is too long or the result does not fit out_size. A path that
+// is not a link is copied as it is.
+int file_follow_links(const char* path, char* out, std::size_t out_size);
+
 // Test switch: the nth file_write call from now (1 = the next one) fails, writing nothing;
 // with every_after, every later one fails too. n = 0 turns it off. (The write kind of the
 // fault seam.)
 void file_fail_write_at(long n, bool every_after = false);
+
+// One version of a file: which file it is (device and inode) and its size and modification
+// time, so that a file replaced or overwritten by another program is told apart.
+struct FileVersion {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = 0;
+  long long modified_seconds = 0;
+  long modified_nanoseconds = 0;
+
+  bool same_file(const FileVersion& other) const {
+    return device == other.device && inode == other.inode;
+  }
+  bool operator==(const FileVersion&) const = default;
+};
+
+// The version of the open descriptor's file (fstat), or of the file a path leads to (stat,
+// links followed): true, or false when it cannot be known.
+bool file_version_of(int fd, FileVersion& version);
+bool file_version_at(const char* path, FileVersion& version);
 
 // Number of handles open: tests check that nothing is left open.
 int file_open_handles();

@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct Replacement {
   std::string temporary;  // the new contents meanwhile
   bool earlier = false;   // a file of the target's name exists
   struct stat earlier_stat {};
+  FileVersion expected;  // the earlier file as it was read: the swap replaces only that
   FileHandle output = NO_FILE;
   int temporary_lock = -1;  // a descriptor of the temporary file holding its lock
   int directory_fd = -1;
@@ -41,6 +43,20 @@ struct Replacement {
 };
 
 namespace {
+
+// Keeps errno across clean-up, so that a failure reports its own cause.
+class KeepErrno {
+ public:
+  KeepErrno() : saved_(errno) {}
+  ~KeepErrno() { errno = saved_; }
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool (*own_lock_test)(const FileVersion& file) = nullptr;
 
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -91,6 +107,7 @@ int do_rename(const std::string& from, const std::string& to) {
 // Removes a name this program made. A failure is tried once more: what stays behind is a
 // temporary file that a later run removes.
 void remove_name(const std::string& path) {
+  KeepErrno keep;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!file_fault(FileCall::UNLINK) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) {
       name_cache_removed(path.c_str());
@@ -178,57 +195,120 @@ int hold(const Replacement& r, const std::string& path, std::string& held) {
   return -1;
 }
 
-// Extended attributes (ACLs among them) of the earlier file onto the new one. Attributes
-// of the security and trusted namespaces may be refused to a process without privilege and
-// are then left; any other that cannot be copied fails the replacement, so that the new
-// file is never open to more users than the old one.
+bool in_namespace(const char* name, const char* space) {
+  return std::strncmp(name, space, std::strlen(space)) == 0;
+}
+
+// The names of the extended attributes of a file (by path, or by descriptor when path is
+// null): true, or false when they cannot be listed (a file system without them has none).
+bool attribute_names(const char* path, int fd, std::vector<std::string>& names) {
+  std::vector<char> list;
+  for (;;) {
+    ssize_t size = path != nullptr ? ::listxattr(path, nullptr, 0) : ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+    list.resize(static_cast<std::size_t>(size) + 1);
+    size = path != nullptr ? ::listxattr(path, list.data(), list.size())
+                           : ::flistxattr(fd, list.data(), list.size());
+    if (size < 0 && errno == ERANGE) continue;  // grown meanwhile
+    if (size < 0) return false;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(list.data() + at)) + 1)
+      names.emplace_back(list.data() + at);
+    return true;
+  }
+}
+
+// Extended attributes (ACLs among them) of the earlier file onto the new one, and none that
+// the new one inherited (a directory's default ACL) and the earlier one did not have.
+// Attributes of the security and trusted namespaces may be refused to a process without
+// privilege and are then left (security labels are the system's to give); any other that
+// cannot be copied or removed fails the replacement, so that the new file is never open to
+// more users than the old one.
 bool copy_attributes(const Replacement& r, int fd) {
-  ssize_t size = ::listxattr(r.target.c_str(), nullptr, 0);
-  if (size < 0) return errno == ENOTSUP || errno == ENODATA;
-  if (size == 0) return true;
-  std::vector<char> names(static_cast<std::size_t>(size));
-  size = ::listxattr(r.target.c_str(), names.data(), names.size());
-  if (size < 0) return false;
+  std::vector<std::string> names, inherited;
+  if (!attribute_names(r.target.c_str(), -1, names)) return false;
+  if (!attribute_names(nullptr, fd, inherited)) return false;
   std::vector<char> value;
-  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
-    const char* name = names.data() + at;
-    ssize_t length = ::getxattr(r.target.c_str(), name, nullptr, 0);
+  for (const std::string& name : names) {
+    ssize_t length = ::getxattr(r.target.c_str(), name.c_str(), nullptr, 0);
     if (length < 0) return false;
     value.resize(static_cast<std::size_t>(length) + 1);
-    length = ::getxattr(r.target.c_str(), name, value.data(), value.size());
+    length = ::getxattr(r.target.c_str(), name.c_str(), value.data(), value.size());
     if (length < 0) return false;
-    if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
-      const bool optional =
-          std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
-      if (!optional) return false;
+    if (file_fault(FileCall::METADATA) ||
+        ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      if (!in_namespace(name.c_str(), "security.") && !in_namespace(name.c_str(), "trusted."))
+        return false;
     }
+  }
+  for (const std::string& name : inherited) {
+    if (in_namespace(name.c_str(), "security.") ||
+        std::find(names.begin(), names.end(), name) != names.end())
+      continue;
+    if (file_fault(FileCall::METADATA) ||
+        (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA))
+      return false;
+  }
+  return true;
+}
+
+// A change the file system cannot make at all (rather than one that failed).
+bool unsupported(int error) {
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Gives the new file its mode. Where the file system keeps no modes, the mode it shows is
+// accepted when it gives no access beyond the one wanted.
+bool set_mode(int fd, mode_t mode, mode_t compared) {
+  if (!file_fault(FileCall::METADATA) && ::fchmod(fd, mode) == 0) return true;
+  if (!unsupported(errno)) return false;
+  const int cause = errno;
+  struct stat now;
+  if (::fstat(fd, &now) != 0 || (now.st_mode & ~mode & compared) != 0) {
+    errno = cause;
+    return false;
   }
   return true;
 }
 
 // Mode, owner, group and attributes of the earlier file (or the mode a new file gets).
+// What cannot be kept gives less access, never more: a group that cannot be kept (the new
+// file took the directory's, or the process's) gets no more than everybody else had.
 bool copy_metadata(const Replacement& r) {
-  int fd = r.temporary_lock;
+  const int fd = r.temporary_lock;
   if (!r.earlier) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    return ::fchmod(fd, 0666 & ~mask) == 0;
+    return set_mode(fd, 0666 & ~mask, 0666);
   }
   const struct stat& st = r.earlier_stat;
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return false;
   mode_t mode = st.st_mode & 07777;
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid)) {
-      // The group could not be kept: its members get no more than everybody else had.
-      mode = static_cast<mode_t>((mode & ~static_cast<mode_t>(070)) |
+  if (now.st_uid != st.st_uid || now.st_gid != st.st_gid) {
+    bool owner = false;
+    bool group = false;
+    if (!file_fault(FileCall::METADATA) && ::fchown(fd, st.st_uid, st.st_gid) == 0) {
+      owner = group = true;
+    } else if (!unsupported(errno)) {
+      return false;
+    } else {
+      owner = now.st_uid == st.st_uid;
+      group = now.st_gid == st.st_gid || (!file_fault(FileCall::METADATA) &&
+                                          ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0);
+      if (!group && !unsupported(errno)) return false;
+    }
+    if (!owner) mode &= ~static_cast<mode_t>(S_ISUID);
+    if (!group) {
+      mode = static_cast<mode_t>((mode & ~static_cast<mode_t>(070 | S_ISGID)) |
                                  (mode & 070 & ((mode & 07) << 3)));
     }
   }
   if (!copy_attributes(r, fd)) return false;
-  return ::fchmod(fd, mode) == 0;
+  return set_mode(fd, mode, 07777);
 }
 
 void release(Replacement* r) {
+  KeepErrno keep;
   if (r->output != NO_FILE) file_close(r->output);
   if (r->temporary_lock >= 0) ::close(r->temporary_lock);
   if (r->directory_fd >= 0) ::close(r->directory_fd);
@@ -245,7 +325,12 @@ bool stale_writer(const char* name) {
 
 }  // namespace
 
+void replace_set_own_lock_test(bool (*held_here)(const FileVersion& file)) {
+  own_lock_test = held_here;
+}
+
 void remove_stale_temporaries(const char* directory, int directory_fd) {
+  KeepErrno keep;
   // Directories by device, inode and birth time (an inode number is used again for a new
   // directory once the old one is gone).
   static std::unordered_set<std::string> done;
@@ -269,21 +354,31 @@ void remove_stale_temporaries(const char* directory, int directory_fd) {
     const std::string base = std::strcmp(directory, "/") == 0 ? "/" : std::string(directory) + "/";
     for (const std::string& name : stale) {
       std::string path = base + name;
-      // A writer that is still at work holds a lock on its temporary file.
-      int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (fd < 0) continue;
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) {
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      bool remove = S_ISLNK(st.st_mode);  // never a writer's own: nothing to ask
+      if (S_ISREG(st.st_mode)) {
+        // A writer that is still at work holds a lock on its temporary file. A second name
+        // of a panel that this process has locked itself is not such a writer's.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        FileVersion file;
+        remove = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ||
+                 (errno == EWOULDBLOCK && own_lock_test != nullptr && file_version_of(fd, file) &&
+                  own_lock_test(file));
+        ::close(fd);
+      }
+      if (remove && ::unlink(path.c_str()) == 0) {
         name_cache_removed(path.c_str());
         std::fprintf(stderr, "removed %s, left behind by an interrupted run\n", path.c_str());
       }
-      ::close(fd);
     }
   } catch (const std::bad_alloc&) {
   }
 }
 
-int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
-                  FileHandle* output) {
+int replace_begin(const char* path, bool keep_backup, Replacement** replacement, FileHandle* output,
+                  const FileVersion* loaded) {
   *replacement = nullptr;
   *output = NO_FILE;
   auto* r = new (std::nothrow) Replacement;
@@ -308,10 +403,17 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
     if (::stat(r->target.c_str(), &r->earlier_stat) == 0) {
       // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
       if (!S_ISREG(r->earlier_stat.st_mode)) {
+        errno = S_ISDIR(r->earlier_stat.st_mode) ? EISDIR : EINVAL;
         release(r);
         return REPLACE_FAILED;
       }
       r->earlier = true;
+      if (loaded != nullptr) {
+        r->expected = *loaded;
+      } else if (!file_version_at(r->target.c_str(), r->expected)) {
+        release(r);
+        return REPLACE_FAILED;
+      }
     } else if (errno != ENOENT) {
       release(r);
       return REPLACE_FAILED;
@@ -323,6 +425,7 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
       struct stat backup;
       if (r->backup == r->target || (::lstat(r->backup.c_str(), &backup) == 0 &&
                                      !S_ISREG(backup.st_mode) && !S_ISLNK(backup.st_mode))) {
+        errno = r->backup == r->target ? EINVAL : S_ISDIR(backup.st_mode) ? EISDIR : EEXIST;
         release(r);
         return REPLACE_FAILED;
       }
@@ -400,10 +503,29 @@ int replace_sync_file_system(Replacement* r) {
 
 namespace {
 
+// True when the target's name still leads to the file that was read (or, where there was
+// none, to nothing): another program that takes no lock may have replaced or overwritten it.
+bool still_the_file_read(const Replacement& r) {
+  if (!r.earlier) {
+    struct stat st;
+    if (::lstat(r.target.c_str(), &st) != 0 && errno == ENOENT) return true;
+  } else {
+    FileVersion now;
+    if (file_version_at(r.target.c_str(), now) && now == r.expected) return true;
+  }
+  errno = FILE_CHANGED_ELSEWHERE;
+  return false;
+}
+
 // The renames that put the sealed file in place. 0, the replacement staying for
 // settle(); or -1, everything as it was and the replacement released.
 int rename_into_place(Replacement* r) {
   if (!r->sealed) {
+    errno = EINVAL;
+    replace_abort(r);
+    return -1;
+  }
+  if (!still_the_file_read(*r)) {
     replace_abort(r);
     return -1;
   }
@@ -415,7 +537,7 @@ int rename_into_place(Replacement* r) {
       replace_abort(r);
       return -1;
     }
-    if (do_rename(r->temporary, r->target) != 0) {
+    if (!still_the_file_read(*r) || do_rename(r->temporary, r->target) != 0) {
       if (r->earlier) remove_name(r->old_held);
       replace_abort(r);
       return -1;
@@ -479,7 +601,8 @@ int rename_into_place(Replacement* r) {
       return -1;
     }
   }
-  if (do_rename(r->temporary, r->target) != 0) {
+  if (!still_the_file_read(*r) || do_rename(r->temporary, r->target) != 0) {
+    KeepErrno keep;
     if (r->previous) {
       do_rename(r->previous_held, r->backup);
     } else {
@@ -495,6 +618,7 @@ int rename_into_place(Replacement* r) {
 // After the directory sync: with synced, the second names go; without, the renames are
 // undone (they are not known to be on disk). Releases the replacement; 0 or -1.
 int settle(Replacement* r, bool synced) {
+  KeepErrno keep;
   if (synced) {
     if (!r->old_held.empty()) remove_name(r->old_held);
     if (r->previous) remove_name(r->previous_held);
@@ -556,6 +680,7 @@ int replace_commit(Replacement* r) {
 
 void replace_abort(Replacement* r) {
   if (r == nullptr) return;
+  KeepErrno keep;
   if (r->output != NO_FILE) {
     file_close(r->output);
     r->output = NO_FILE;
@@ -566,6 +691,15 @@ void replace_abort(Replacement* r) {
 
 const char* replace_target(const Replacement* r) {
   return r->target.c_str();
+}
+
+bool replace_written_version(const Replacement* r, FileVersion& version) {
+  return file_version_of(r->temporary_lock, version);
+}
+
+const char* replace_error_text(int error) {
+  if (error == FILE_CHANGED_ELSEWHERE) return "changed by another program since it was read";
+  return std::strerror(error);
 }
 
 }  // namespace vantrel

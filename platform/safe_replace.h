@@ -22,9 +22,21 @@ constexpr int REPLACE_FAILED = -1;
 // earlier file becomes its backup: the same name with the last character replaced by 'B',
 // or 'b' when that character was lower case (a name without an extension gets ".PNB" or
 // ".pnb"). The temporary file is created mode 0600 and its handle stored in *output; the
-// replacement itself is stored in *replacement. Returns one of the results above.
-int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
-                  FileHandle* output);
+// replacement itself is stored in *replacement. Returns one of the results above; after a
+// failure of this or any later call errno says why.
+//
+// loaded is the earlier file as the caller read it (without it, as it is now): the swap
+// puts the new file in place only while the name still leads to that version, so that a
+// file another program replaced or overwrote meanwhile is left as it is (errno
+// FILE_CHANGED_ELSEWHERE).
+int replace_begin(const char* path, bool keep_backup, Replacement** replacement, FileHandle* output,
+                  const FileVersion* loaded = nullptr);
+
+// The errno of a swap refused because the file changed after it was read.
+constexpr int FILE_CHANGED_ELSEWHERE = 0x10000;
+
+// The text naming the cause of a failure: strerror's, or one of the value above.
+const char* replace_error_text(int error);
 
 // Ends the writing: the handle is written out (and, with sync, its data put on disk) and
 // closed, and the earlier file's mode, owner, group, ACL and extended attributes are given
@@ -63,12 +75,20 @@ int replace_sync_file_system(Replacement* replacement);
 // The path of the file being replaced (after following links).
 const char* replace_target(const Replacement* replacement);
 
+// The version of the new file (the one that takes the name): true, or false when unknown.
+bool replace_written_version(const Replacement* replacement, FileVersion& version);
+
 // Temporary files of this kind carry this prefix and the writer's process id.
 constexpr const char* TEMPORARY_PREFIX = ".vantrel-tmp.";
 
 // Removes the temporary files left in the directory by writers that are gone, saying so on
 // standard error; done once per directory and process by replace_begin. directory_fd is an
-// open descriptor of the directory.
+// open descriptor of the directory. A symbolic link of a temporary file's name is removed
+// too (no writer makes one).
 void remove_stale_temporaries(const char* directory, int directory_fd);
+
+// A stale temporary file is one nobody holds the lock of, or a second name of a file this
+// process has locked itself (a panel it is rewriting), which held_here tells.
+void replace_set_own_lock_test(bool (*held_here)(const FileVersion& file));
 
 }  // namespace vantrel

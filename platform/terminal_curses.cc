@@ -178,7 +178,7 @@ class CursesTerminal : public TerminalBackend {
   void decode_input();
   bool input_waiting();
   void update();
-  cchar_t to_cchar(const RenderedCell& cell);
+  cchar_t to_cchar(const RenderedCell& cell, const VideoGlyph* glyph = nullptr);
 
   FILE* tty_ = nullptr;
   SCREEN* screen_ = nullptr;
@@ -503,14 +503,17 @@ void CursesTerminal::handle_signals() {
   }
 }
 
-cchar_t CursesTerminal::to_cchar(const RenderedCell& rendered) {
+cchar_t CursesTerminal::to_cchar(const RenderedCell& rendered, const VideoGlyph* glyph) {
+  std::uint8_t flags = rendered.flags | (glyph != nullptr ? glyph->flags : 0);
   attr_t attributes = A_NORMAL;
-  if (rendered.flags & CELL_BOLD) attributes |= A_BOLD;
-  if (rendered.flags & CELL_BLINK) attributes |= A_BLINK;
-  if (rendered.flags & CELL_REVERSE) attributes |= A_REVERSE;
-  if (rendered.flags & CELL_UNDERLINE) attributes |= A_UNDERLINE;
-  wchar_t text[2] = {static_cast<wchar_t>(rendered.glyph), 0};
-  if (rendered.line_drawing) {
+  if (flags & CELL_BOLD) attributes |= A_BOLD;
+  if (flags & CELL_BLINK) attributes |= A_BLINK;
+  if (flags & CELL_REVERSE) attributes |= A_REVERSE;
+  if (flags & CELL_UNDERLINE) attributes |= A_UNDERLINE;
+  wchar_t text[4] = {static_cast<wchar_t>(rendered.glyph), 0, 0, 0};
+  if (glyph != nullptr && glyph->text[0] != 0 && utf8_) {
+    for (int k = 0; k < 3; ++k) text[k] = static_cast<wchar_t>(glyph->text[k]);
+  } else if (rendered.line_drawing) {
     chtype line = NCURSES_ACS(static_cast<unsigned char>(rendered.glyph));
     text[0] = static_cast<wchar_t>(line & A_CHARTEXT);
     attributes |= line & A_ATTRIBUTES;
@@ -545,7 +548,30 @@ void CursesTerminal::update() {
     if (!display.row_changed[row]) continue;
     const std::uint8_t* cells = display.cells + 2 * row * display.columns;
     for (int column = 0; column < columns; ++column) {
-      cchar_t cell = to_cchar(render_cell(cells[2 * column], cells[2 * column + 1], options));
+      const VideoGlyph* glyph = video_glyph(column, row);
+      RenderedCell rendered = render_cell(cells[2 * column], cells[2 * column + 1], options);
+      if (glyph != nullptr && utf8_ && glyph->part != 0) {
+        // A double-width character: drawn from its left half when both halves are shown;
+        // a half on its own is a blank.
+        const VideoGlyph* right = glyph->part == 1 ? video_glyph(column + 1, row) : nullptr;
+        if (glyph->part == 1 && column + 1 < columns && right != nullptr && right->part == 2) {
+          cchar_t cell = to_cchar(rendered, glyph);
+          mvwadd_wch(stdscr, row, column, &cell);
+          ++column;
+          continue;
+        }
+        if (glyph->part == 2 && column > 0) {
+          const VideoGlyph* left = video_glyph(column - 1, row);
+          if (left != nullptr && left->part == 1) continue;
+        }
+        VideoGlyph blank = *glyph;
+        blank.text[0] = ' ';
+        blank.text[1] = blank.text[2] = 0;
+        cchar_t cell = to_cchar(rendered, &blank);
+        mvwadd_wch(stdscr, row, column, &cell);
+        continue;
+      }
+      cchar_t cell = to_cchar(rendered, glyph);
       mvwadd_wch(stdscr, row, column, &cell);  // the bottom-right cell reports ERR: harmless
     }
   }

@@ -5,6 +5,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_resize.h"
 
 namespace vantrel {
 
@@ -48,21 +49,16 @@ int screen_fit_terminal(Screen* screen, int least_columns, int least_rows) {
                     virtual_row == screen->virtual_last_row && screen->cells != nullptr;
   if (same) return GEOMETRY_UNCHANGED;
 
-  screen_buffers_release(screen);
-  screen->screen_last_column = screen_column;
-  screen->screen_last_row = screen_row;
-  screen->virtual_last_column = virtual_column;
-  screen->virtual_last_row = virtual_row;
-  screen->view_last_column = std::min(screen_column, virtual_column);
-  screen->view_last_row = std::min(screen_row, virtual_row);
-  screen->view_position_column = screen->view_position_row = 0;
-  video_set_text_size(screen_column + 1, screen_row + 1);
-  if (screen_buffers_allocate(screen) != 0) return GEOMETRY_NO_MEMORY;
-  // Clearing puts the cursor, and so the view, at the top-left corner: the origin is put
-  // back after it.
+  // A new cleared buffer of the virtual size (and no save areas), then the screen and the
+  // view of the terminal's size over it, the origin kept as far as it fits.
   const std::int16_t origin_column = screen->view_origin_column;
   const std::int16_t origin_row = screen->view_origin_row;
-  clear_screen(screen);
+  if (screen_resize(screen, virtual_column + 1, virtual_row + 1) != 0) return GEOMETRY_NO_MEMORY;
+  screen->screen_last_column = screen_column;
+  screen->screen_last_row = screen_row;
+  screen->view_last_column = std::min(screen_column, virtual_column);
+  screen->view_last_row = std::min(screen_row, virtual_row);
+  video_set_text_size(screen_column + 1, screen_row + 1);
   screen->view_origin_column = origin_column;
   screen->view_origin_row = origin_row;
   settle_view(screen);

@@ -12,8 +12,9 @@ constexpr int GEOMETRY_NO_MEMORY = -1;
 
 // Gives the root screen the terminal's size as its screen size and view, and a buffer at
 // least least_columns x least_rows (and never smaller than the screen). When anything
-// changed, the buffer is made anew and cleared (the caller draws again) and the view keeps
-// its origin as far as it still fits. A terminal of unknown size keeps the screen's size.
+// changed, the buffer is made anew and cleared as screen_resize makes it (the caller draws
+// again) and the view keeps its origin as far as it still fits. A terminal of unknown size
+// keeps the screen's size.
 int screen_fit_terminal(Screen* screen, int least_columns, int least_rows);
 
 // Moves the view as little as it can so that the buffer area from (first_column, first_row)

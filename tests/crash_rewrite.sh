@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Crash test of the rewriting tools: RUNS runs each of hiremap and pictfix over COUNT panels
-# with mixed-case names (half of them with a previous backup), each run killed with SIGKILL
-# after a random delay. After every kill each panel name must hold the old or the new panel
+# with mixed-case names (half of them with a previous backup, one in eight a symbolic link to
+# a panel in another directory), each run killed with SIGKILL after a random delay. After every kill each panel name must hold the old or the new panel
 # byte for byte, each backup the previous backup or the old panel (and the old panel
-# whenever the panel is new), and the next run must leave no temporary file. Not run by
+# whenever the panel is new), and the next run must leave no temporary file: also beside a
+# linked panel's target, and none that is a second name of a panel the next run locks. Not run by
 # ctest (it takes minutes); prints the figures and exits 1 on any loss.
 #   bash tests/crash_rewrite.sh [RUNS] [COUNT]
 set -euo pipefail
@@ -19,20 +20,24 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/old"
 "$build/bench/generate_panels" "$work/old" "$count" >/dev/null
 
-# An entry mask in every panel (so that pictfix converts each one), mixed-case names and a
-# previous backup for every other panel.
+# An entry mask in every panel (so that pictfix converts each one), mixed-case names, a
+# previous backup for every other panel, and some panels reached through a link.
 python3 "$top/bench/add_masks.py" "$work/old"
 python3 - "$work/old" <<'PY'
 import os, sys
 d = sys.argv[1]
-for i, name in enumerate(sorted(os.listdir(d))):
+os.mkdir(os.path.join(d, 'store'))
+for i, name in enumerate(sorted(n for n in os.listdir(d) if n != 'store')):
     path = os.path.join(d, name)
     b = open(path, 'rb').read()
     os.remove(path)
     new = name.upper() if i % 2 else name
-    open(os.path.join(d, new), 'wb').write(b)
+    at = os.path.join('store', new) if i % 8 == 5 else new
+    open(os.path.join(d, at), 'wb').write(b)
+    if at != new:
+        os.symlink(at, os.path.join(d, new))
     if i % 4 < 2:
-        backup = new[:-1] + ('B' if new[-1].isupper() else 'b')
+        backup = at[:-1] + ('B' if at[-1].isupper() else 'b')
         open(os.path.join(d, backup), 'wb').write(b'previous backup of ' + new.encode())
 PY
 for t in 0 1 2 3 4 5 6 7; do echo "$t 8 $((t + 8))"; done > "$work/control"
@@ -76,17 +81,22 @@ losses = olds = news = 0
 for name in os.listdir(old_dir):
     if not name.lower().endswith('l'):
         continue
-    backup = name[:-1] + ('B' if name[-1].isupper() else 'b')
+    linked = os.path.islink(os.path.join(old_dir, name))
+    at = os.readlink(os.path.join(old_dir, name)) if linked else name
+    backup = at[:-1] + ('B' if at[-1].isupper() else 'b')
     old, new = read(old_dir, name), read(new_dir, name)
     previous = read(old_dir, backup)
     panel, kept = read(run_dir, name), read(run_dir, backup)
-    if panel == old and kept in (previous, old):
+    if linked and not os.path.islink(os.path.join(run_dir, name)):
+        losses += 1
+    elif panel == old and kept in (previous, old):
         olds += 1
     elif panel == new and kept == old:
         news += 1
     else:
         losses += 1
-temporaries = sum(1 for n in os.listdir(run_dir) if n.startswith('.vantrel-tmp.'))
+temporaries = sum(1 for d in (run_dir, os.path.join(run_dir, 'store'))
+                  for n in os.listdir(d) if n.startswith('.vantrel-tmp.'))
 print(losses, olds, news, temporaries)
 PY
 )

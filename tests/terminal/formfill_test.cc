@@ -409,7 +409,7 @@ TEST(FormfillCommandLine, StatusAndMessages) {
        "formfill - fill in a panel as a form in the terminal and print the values\n"
        "usage: formfill [-l level] [--json] panelname\n",
        ""},
-      {"", "--version", 0, "formfill (Vantrel for Linux) 1.0.0\n", ""},
+      {"", "--version", 0, "formfill (Vantrel for Linux) " VANTREL_VERSION "\n", ""},
       {"", "", 2, "", "formfill: no panel name\nusage: formfill [-l level] [--json] panelname\n"},
       {"", "-x MEMBER", 2, "", "formfill: unknown option -x\n"},
       {"", "-l 128 MEMBER", 2, "", "formfill: not a level from 0 to 127: 128\n"},

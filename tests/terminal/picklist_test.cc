@@ -414,7 +414,8 @@ TEST(PicklistCommand, HelpVersionAndNoTerminal) {
             0u)
       << help;
   EXPECT_EQ(help.substr(help.size() - 19), "See man picklist\n0\n");
-  EXPECT_EQ(run(program + " --version; echo $?"), "picklist (Vantrel for Linux) 1.0.0\n0\n");
+  EXPECT_EQ(run(program + " --version; echo $?"),
+            "picklist (Vantrel for Linux) " VANTREL_VERSION "\n0\n");
   if (system("command -v setsid >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setsid";
   EXPECT_EQ(run("printf 'a\\n' | setsid " + program + " 2>&1; echo $?"),
             "cannot use the terminal: there is no terminal (/dev/tty)\n"

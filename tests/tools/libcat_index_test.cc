@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +110,53 @@ TEST(LibcatIndex, TheMultipleFileIsNeverItsOwnIndex) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(testing::read_file_bytes("SAMPLE.LIB"), bytes);
   EXPECT_EQ(testing::read_file_bytes("SAMPLE.IDX"), index);
+}
+
+// Where the file system cannot set modes, owners or attributes (EPERM, ENOTSUP), what it
+// cannot do is skipped as long as the index is open to nobody more than before; a change
+// that fails for another reason is a write error. In a setgid directory the index keeps its
+// own group.
+TEST(LibcatIndex, MetadataTheFileSystemCannotKeepIsSkippedWithoutWideningAccess) {
+  struct Case {
+    int error;
+    bool earlier;  // an index exists already
+    int status;
+  };
+  for (const Case& c : {Case{EPERM, false, 0}, Case{ENOTSUP, true, 0}, Case{EIO, true, 1}}) {
+    SCOPED_TRACE(std::string(strerror(c.error)) + (c.earlier ? ", earlier index" : ""));
+    testing::WorkInTestDirectory work;
+    ASSERT_TRUE(testing::write_file_bytes("MULTI.LIB", three_panels()));
+    if (c.earlier) {
+      ASSERT_TRUE(testing::write_file_bytes("MULTI.IDX", std::vector<std::uint8_t>(32, 'p')));
+      ASSERT_EQ(chmod("MULTI.IDX", 0640), 0);
+    }
+    file_fail_call_at(1, file_call_bit(FileCall::METADATA), true, c.error);
+    IndexRun r = run("MULTI.LIB", "MULTI.IDX");
+    file_fail_call_at(0);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    struct stat st;
+    ASSERT_EQ(stat("MULTI.IDX", &st), 0);
+    // The temporary file's own mode, 0600, is narrower than any wanted.
+    if (c.status == 0) {
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(testing::read_file_bytes("MULTI.IDX").size(),
+              c.status == 0 || !c.earlier ? 64u : 32u);
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "the setgid case needs root";
+  testing::WorkInTestDirectory work;
+  std::filesystem::create_directory("shared");
+  ASSERT_EQ(chown("shared", 0, 100), 0);
+  ASSERT_EQ(chmod("shared", 02775), 0);
+  ASSERT_TRUE(testing::write_file_bytes("shared/MULTI.LIB", three_panels()));
+  ASSERT_TRUE(testing::write_file_bytes("shared/MULTI.IDX", std::vector<std::uint8_t>(32, 'p')));
+  ASSERT_EQ(chown("shared/MULTI.IDX", 0, 0), 0);
+  ASSERT_EQ(chmod("shared/MULTI.IDX", 0640), 0);
+  EXPECT_EQ(run("shared/MULTI.LIB", "shared/MULTI.IDX").status, 0);
+  struct stat st;
+  ASSERT_EQ(stat("shared/MULTI.IDX", &st), 0);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rewriting tools' file safety: a failure at any file call of a rewrite, metadata,
 // links, locking, stale temporary files and files that are not regular.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -72,21 +74,41 @@ bool pictfix_work(Panel& panel, std::uint16_t*& sequence) {
 }
 
 // Runs the tool's loop over the named files (batched, as the tools run it, or each file
-// rewritten on its own); the number of files that failed.
-int run_tool(const Work& work, std::vector<std::string> names, bool batched = true) {
+// rewritten on its own); the number of files that failed. With report, what the loop wrote
+// on standard error goes there.
+int run_tool(const Work& work, std::vector<std::string> names, bool batched = true,
+             std::string* report = nullptr) {
   static Panel panel;
   std::vector<char*> files{nullptr};
   for (std::string& name : names) files.push_back(name.data());
   files.push_back(nullptr);
   std::FILE* saved = stderr;
-  stderr = std::fopen("/dev/null", "w");
+  stderr = report != nullptr ? std::tmpfile() : std::fopen("/dev/null", "w");
   const int failed = for_each_panel_file(
       files.data(), panel,
-      [&](Panel& p, std::uint16_t*& sequence, std::string&) { return work(p, sequence); },
+      [&](Panel& p, std::uint16_t*& sequence, std::string& line) {
+        if (work(p, sequence)) return true;
+        if (line.find("unable") == std::string::npos) append_rewrite_failure(line, errno);
+        return false;
+      },
       batched ? LOCK_FOR_REWRITE : 0);
+  if (report != nullptr) {
+    std::fflush(stderr);
+    std::rewind(stderr);
+    report->clear();
+    for (int c; (c = std::fgetc(stderr)) != EOF;) *report += static_cast<char>(c);
+  }
   std::fclose(stderr);
   stderr = saved;
   return failed;
+}
+
+// The names in the directory that are temporary files.
+int temporaries(const std::string& directory = ".") {
+  int count = 0;
+  for (const std::string& name : listing(directory))
+    count += name.rfind(TEMPORARY_PREFIX, 0) == 0 ? 1 : 0;
+  return count;
 }
 
 struct Tool {
@@ -238,6 +260,94 @@ TEST(RewriteSafety, ModeOwnerAndAttributesAreKept) {
   if (!xattrs || !acls) GTEST_SKIP() << "the file system keeps no extended attributes or ACLs";
 }
 
+// An ACL in the kernel's extended attribute form: a header, then entries of tag,
+// permissions and id.
+Bytes acl_value(std::initializer_list<std::array<unsigned, 3>> entries) {
+  Bytes value{2, 0, 0, 0};
+  for (const auto& [tag, permissions, id] : entries) {
+    for (unsigned v : {tag & 0xFF, tag >> 8, permissions, 0u, id & 0xFF, (id >> 8) & 0xFF,
+                       (id >> 16) & 0xFF, id >> 24})
+      value.push_back(static_cast<std::uint8_t>(v));
+  }
+  return value;
+}
+constexpr unsigned ACL_USER_OBJ = 1, ACL_USER = 2, ACL_GROUP_OBJ = 4, ACL_MASK = 0x10,
+                   ACL_OTHER = 0x20, NO_ID = 0xFFFFFFFF;
+
+// A rewrite gives the new file the old one's owner, group, mode and ACL and nothing it
+// inherited from its directory (the setgid group, a default ACL); what cannot be kept gives
+// less access. Runs as root and, where it can, as an ordinary user (nobody).
+TEST(RewriteSafety, ARewrittenPanelIsOpenToNoMoreUsersThanBefore) {
+  constexpr uid_t NOBODY = 65534;
+  struct Case {
+    const char* what;
+    bool as_nobody;
+    bool default_acl;  // the directory gives new files read access for user 1234
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t group_after;
+    mode_t mode_after;
+  };
+  const Case cases[] = {
+      {"root's panel in a setgid directory", false, false, 0, 0, 0640, 0, 0640},
+      {"a default ACL", false, true, 0, 0, 0640, 0, 0640},
+      {"a user's own panel in a setgid directory", true, false, NOBODY, NOBODY, 0640, NOBODY, 0640},
+      {"a user's panel of a group not the user's", true, false, NOBODY, 200, 02670, 100, 0600},
+      {"a user's panel and a default ACL", true, true, NOBODY, NOBODY, 0604, NOBODY, 0604},
+  };
+  const bool root = geteuid() == 0;
+  int skipped = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!root && (c.as_nobody || c.owner != geteuid())) {
+      ++skipped;
+      continue;
+    }
+    testing::WorkInTestDirectory work;
+    ASSERT_EQ(chmod(".", 0711), 0);
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", 0, 100), 0);
+    ASSERT_EQ(chmod("shared", 02777), 0);
+    if (c.default_acl) {
+      const Bytes acl = acl_value({{ACL_USER_OBJ, 7, NO_ID},
+                                   {ACL_USER, 4, 1234},
+                                   {ACL_GROUP_OBJ, 5, NO_ID},
+                                   {ACL_MASK, 5, NO_ID},
+                                   {ACL_OTHER, 0, NO_ID}});
+      if (setxattr("shared", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+        ++skipped;  // the file system has no ACLs
+        continue;
+      }
+    }
+    build("shared/ORDERS.PNL", CONVERTIBLE);
+    ASSERT_EQ(lchown("shared/ORDERS.PNL", c.owner, c.group), 0);
+    ASSERT_EQ(chmod("shared/ORDERS.PNL", c.mode), 0);
+    ASSERT_EQ(removexattr("shared/ORDERS.PNL", "system.posix_acl_access") == 0 ||
+                  errno == ENODATA || errno == ENOTSUP,
+              true);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (c.as_nobody && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+        _exit(99);
+      _exit(run_tool(pictfix_work, {"shared/ORDERS.PNL"}));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat after;
+    ASSERT_EQ(stat("shared/ORDERS.PNL", &after), 0);
+    EXPECT_TRUE(fs::exists("shared/ORDERS.PNB"));
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group_after);
+    EXPECT_EQ(after.st_mode & 07777, c.mode_after) << std::oct << (after.st_mode & 07777);
+    char value[64];
+    EXPECT_EQ(getxattr("shared/ORDERS.PNL", "system.posix_acl_access", value, sizeof value), -1);
+    EXPECT_TRUE(errno == ENODATA || errno == ENOTSUP) << errno;
+  }
+  if (skipped > 0) GTEST_SKIP() << skipped << " cases need root or ACLs";
+}
+
 // A symbolic link stays a link: the file it leads to is rewritten, its backup beside it.
 TEST(RewriteSafety, ALinkedPanelIsRewrittenAtItsTarget) {
   testing::WorkInTestDirectory work;
@@ -327,6 +437,177 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
   ASSERT_EQ(waitpid(again, &status, 0), again);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
+}
+
+// A batch over two directories, failed at each file call in turn: whatever fails, each
+// panel ends old (with its previous backup) or new (with the old one as backup), the
+// failed count is the number left old, and nothing else is left in either directory.
+TEST(RewriteSafety, AFailureInABatchOverTwoDirectoriesLeavesEachPanelWhole) {
+  testing::WorkInTestDirectory work;
+  const std::vector<std::string> names{"A/ONE.PNL", "B/TWO.PNL", "A/THREE.PNL", "B/FOUR.PNL"};
+  fs::create_directory("A");
+  fs::create_directory("B");
+  build("ONE.PNL", CONVERTIBLE);
+  const Bytes original = read_file_bytes("ONE.PNL");
+  fs::remove("ONE.PNL");
+  const Bytes previous(64, 'b');
+  const long live = mem_live_blocks();
+  Bytes converted;
+  long n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(n);
+    for (const std::string& name : names) {
+      ASSERT_TRUE(testing::write_file_bytes(name, original));
+      std::string backup = name;
+      backup.back() = 'B';
+      ASSERT_TRUE(testing::write_file_bytes(backup, previous));
+    }
+    file_fail_call_at(n);
+    const int failed = run_tool(pictfix_work, names);
+    file_fail_call_at(0);
+    EXPECT_EQ(file_open_handles(), 0);
+    EXPECT_EQ(mem_live_blocks(), live);
+    int old_left = 0;
+    for (const std::string& name : names) {
+      std::string backup = name;
+      backup.back() = 'B';
+      const Bytes panel = read_file_bytes(name);
+      if (panel == original) {
+        EXPECT_EQ(read_file_bytes(backup), previous) << name;
+        ++old_left;
+      } else {
+        EXPECT_EQ(read_file_bytes(backup), original) << name;
+        if (converted.empty()) converted = panel;
+        EXPECT_EQ(panel.size(), converted.size()) << name;
+      }
+    }
+    EXPECT_EQ(failed, old_left);
+    EXPECT_EQ(temporaries("A") + temporaries("B"), 0);
+    EXPECT_EQ(listing("A").size() + listing("B").size(), 2 * names.size());
+    if (failed == 0) break;
+  }
+  EXPECT_GT(n, 10);
+}
+
+// The data sync of one directory of a batch fails (a disk error, a full disk, a quota): that
+// directory's panels are not rewritten and their lines say why; the other directory's are.
+TEST(RewriteSafety, AFailedSyncGivesUpOnlyItsDirectory) {
+  struct Case {
+    int error;
+    const char* cause;
+  };
+  for (const Case& c : {Case{EIO, "Input/output error"}, Case{ENOSPC, "No space left on device"},
+                        Case{EDQUOT, "Disk quota exceeded"}}) {
+    SCOPED_TRACE(c.cause);
+    testing::WorkInTestDirectory work;
+    fs::create_directory("A");
+    fs::create_directory("B");
+    for (const char* name : {"A/ONE.PNL", "B/TWO.PNL", "A/THREE.PNL"}) build(name, CONVERTIBLE);
+    const Bytes original = read_file_bytes("A/ONE.PNL");
+    std::string report;
+    file_fail_call_at(1, file_call_bit(FileCall::SYNC), false, c.error);
+    const int failed =
+        run_tool(pictfix_work, {"A/ONE.PNL", "B/TWO.PNL", "A/THREE.PNL"}, true, &report);
+    file_fail_call_at(0);
+    EXPECT_EQ(failed, 2);
+    const std::string because =
+        std::string("unable to rewrite screen details\n    (") + c.cause + ")\n";
+    EXPECT_EQ(report, "A/ONE.PNL : " + because + "B/TWO.PNL : A/THREE.PNL : " + because);
+    EXPECT_EQ(read_file_bytes("A/ONE.PNL"), original);
+    EXPECT_EQ(read_file_bytes("A/THREE.PNL"), original);
+    EXPECT_EQ(read_file_bytes("B/TWO.PNB"), original);
+    EXPECT_EQ(listing("A"), (std::vector<std::string>{"ONE.PNL", "THREE.PNL"}));
+    EXPECT_EQ(listing("B"), (std::vector<std::string>{"TWO.PNB", "TWO.PNL"}));
+  }
+}
+
+// Another program that takes no lock replaces (mv) or overwrites (cp) a panel after the run
+// read it: the run refuses that file and leaves the other program's file and the backup as
+// they are, also when the change comes while the rewrite waits in its batch.
+TEST(RewriteSafety, APanelChangedByAnotherProgramIsNotReplaced) {
+  const Bytes theirs(96, 't');
+  const Bytes previous(64, 'b');
+  auto moved_over = [&](const std::string& name) {
+    ASSERT_TRUE(testing::write_file_bytes("theirs", theirs));
+    fs::rename("theirs", name);
+  };
+  auto written_over = [&](const std::string& name) {
+    ASSERT_TRUE(testing::write_file_bytes(name, theirs));
+  };
+  auto same_size_later = [&](const std::string& name) {
+    Bytes same = read_file_bytes(name);
+    same[40] ^= 1;
+    ASSERT_TRUE(testing::write_file_bytes(name, same));
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), later, 0), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    bool while_staged;  // changed after its rewrite was staged, before the batch completes
+  };
+  const Case cases[] = {{"moved over", moved_over, false},
+                        {"written over", written_over, false},
+                        {"same size, later", same_size_later, false},
+                        {"moved over while staged", moved_over, true},
+                        {"written over while staged", written_over, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WorkInTestDirectory work;
+    build("A.PNL", CONVERTIBLE);
+    build("B.PNL", CONVERTIBLE);
+    ASSERT_TRUE(testing::write_file_bytes("A.PNB", previous));
+    Bytes changed;
+    const Work change_a = [&](Panel& panel, std::uint16_t*& sequence) {
+      const bool a = std::string(panel.found_name) == "A.PNL";
+      if (a && !c.while_staged) c.change("A.PNL");
+      const bool done = pictfix_work(panel, sequence);
+      if (!a && c.while_staged) c.change("A.PNL");
+      if (changed.empty() && (a != c.while_staged)) changed = read_file_bytes("A.PNL");
+      return done;
+    };
+    std::string report;
+    EXPECT_EQ(run_tool(change_a, {"A.PNL", "B.PNL"}, true, &report), 1);
+    EXPECT_EQ(report.substr(0, report.find('\n', report.find('\n') + 1) + 1),
+              "A.PNL : unable to rewrite screen details\n"
+              "    (changed by another program since it was read)\n");
+    EXPECT_EQ(read_file_bytes("A.PNL"), changed);
+    EXPECT_EQ(read_file_bytes("A.PNB"), previous);
+    EXPECT_TRUE(fs::exists("B.PNB"));
+    EXPECT_EQ(temporaries(), 0);
+  }
+}
+
+// The next run over the same panels removes every temporary file an interrupted run left:
+// beside a linked panel's target, a second name of a panel the run locks itself, and a
+// symbolic link of a temporary file's name.
+TEST(RewriteSafety, TheNextRunLeavesNoTemporaryFile) {
+  testing::WorkInTestDirectory work;
+  fs::create_directory("store");
+  build("store/REAL.PNL", CONVERTIBLE);
+  fs::create_symlink("store/REAL.PNL", "LINK.PNL");
+  build("A.PNL", CONVERTIBLE);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = std::string(TEMPORARY_PREFIX) + std::to_string(gone);
+  ASSERT_TRUE(testing::write_file_bytes("store/" + stale + ".1", Bytes(5, 's')));
+  ASSERT_EQ(link("A.PNL", (stale + ".2").c_str()), 0);  // the old A.PNL's second name
+  fs::create_symlink("nowhere", stale + ".3");
+  for (int run = 0; run < 2; ++run) {  // converting, then finding nothing to convert
+    SCOPED_TRACE(run);
+    const pid_t child = fork();
+    if (child == 0) _exit(run_tool(pictfix_work, {"LINK.PNL", "A.PNL"}));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"A.PNB", "A.PNL", "LINK.PNL", "store"}));
+    EXPECT_EQ(listing("store"), (std::vector<std::string>{"REAL.PNB", "REAL.PNL"}));
+    // The same leftovers again, for a run that has nothing to rewrite.
+    ASSERT_TRUE(testing::write_file_bytes("store/" + stale + ".1", Bytes(5, 's')));
+    ASSERT_EQ(link("A.PNL", (stale + ".2").c_str()), 0);
+    fs::create_symlink("nowhere", stale + ".3");
+  }
 }
 
 }  // namespace

@@ -43,9 +43,17 @@ options() {
     [[ $(head -n 1 help.out) =~ ^$name\ -\ [a-z].+[^.]$ ]] ||
       fail "$name --help: no one-line description: $(head -n 1 help.out)"
     [ "$(tail -n 1 help.out)" = "See man $name" ] || fail "$name --help: no 'See man $name'"
-    usage=$(grep -m 1 "^usage: $name" help.out)
-    [ -n "$usage" ] || fail "$name --help: no usage line"
-    for option in $(grep -o -- '\[-[a-z]' <<<"$usage" | tr -d '[') --help --version; do
+    # The usage a wrong command line gives (libcat's on standard output), in the help too.
+    case $name in
+      formfill | paneltext | picklist) "${program[$name]}" -x >usage.out 2>&1 </dev/null ;;
+      *) "${program[$name]}" >usage.out 2>&1 </dev/null ;;
+    esac
+    usage=$(sed -n '/^usage: /,$p' usage.out | grep -E '^(usage: |       )')
+    [ -n "$usage" ] || fail "$name: no usage text for a wrong command line"
+    while IFS= read -r line; do
+      grep -qxF -- "$line" help.out || fail "$name --help lacks the usage line '$line'"
+    done <<<"$usage"
+    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ' | sort -u) --help --version; do
       grep -qE -- "^  (-[a-z], )?$option( |$)" help.out || fail "$name --help does not explain $option"
     done
     case $name in
@@ -172,10 +180,18 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+      elif ! grep -q -E 'error while loading shared libraries|cannot allocate TLS' <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
+    # The panel is there: lack of memory is never reported as an unreadable panel.
+    (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
+    status=$? err=$(cat .err)
+    case "$status:$err" in
+      0: | "1:formprint: not enough memory" | *"error while loading shared libraries"*) ;;
+      127:*"cannot allocate TLS"*) ;;  # the loader, before the program runs
+      *) fail "formprint at $kb KB: status $status: $err" ;;
+    esac
   done
 }
 

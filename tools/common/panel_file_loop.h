@@ -2,14 +2,20 @@
 // the tool's work, release it, and report one line per file on standard error.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panelfile/panel_loader.h"
 #include "panelfile/record_io.h"
+#include "platform/safe_replace.h"
 
 namespace vantrel {
 
@@ -18,6 +24,16 @@ namespace vantrel {
 inline void report_stream_setup() {
   static char buffer[1 << 12];
   std::setvbuf(stderr, buffer, _IOLBF, sizeof buffer);
+}
+
+// The report of a failed rewrite: the line, then the cause (errno) on a line of its own.
+inline void append_rewrite_failure(std::string& report, int error) {
+  report += "unable to rewrite screen details\n";
+  if (error != 0) {
+    report += "    (";
+    report += replace_error_text(error);
+    report += ")\n";
+  }
 }
 
 // For each name from files[1] on: loads the panel (full form, with its sequence numbers,
@@ -30,7 +46,10 @@ inline void report_stream_setup() {
 // With LOCK_FOR_REWRITE the rewrites are batched: the files of a batch are written and
 // synced together, then put in place, so that durable rewrites cost one sync per batch.
 // A file's line then waits for its batch (and for the lines before it); a rewrite that
-// fails at that point is reported "unable to rewrite screen details".
+// fails at that point is reported "unable to rewrite screen details". Each file (device
+// and inode) is then worked on once, at its first name: a later name of it (a link, another
+// spelling, a second pattern) is reported as such, so that nothing is converted twice and
+// the backup stays the file as it was before the run.
 template <typename Work>
 int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0) {
   struct Line {
@@ -49,7 +68,7 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
         if (result == 1) break;
         if (result < 0) {
           line.text.erase(line.text.rfind(" : ") + 3);
-          line.text += "unable to rewrite screen details\n";
+          append_rewrite_failure(line.text, panel_file_staged_error(line.staged));
           ++failed;
         }
       }
@@ -59,13 +78,26 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
   };
   std::vector<std::string> directories;  // where this run looked for stale temporary files
   auto remove_stale_once = [&](const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    std::string directory = slash == nullptr ? std::string() : std::string(path, slash);
-    for (const std::string& seen : directories) {
-      if (seen == directory) return;
+    // A linked panel's temporary files are beside the file the link leads to, which
+    // panel_file_remove_stale finds (and looks at once).
+    struct stat st;
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) {
+      const char* slash = std::strrchr(path, '/');
+      std::string directory = slash == nullptr ? std::string() : std::string(path, slash);
+      for (const std::string& seen : directories) {
+        if (seen == directory) return;
+      }
+      directories.push_back(directory);
     }
-    directories.push_back(directory);
     panel_file_remove_stale(path);
+  };
+  // The files worked on (device and inode), as loaded and as rewritten, with the name they
+  // were done by.
+  std::map<std::pair<unsigned long long, unsigned long long>, std::string> done;
+  auto file_key = [](const FileVersion& file) { return std::make_pair(file.device, file.inode); };
+  auto done_as = [&](const FileVersion& file) -> const std::string* {
+    auto found = done.find(file_key(file));
+    return found == done.end() ? nullptr : &found->second;
   };
   if (batched) panel_file_batch(true);
   std::uint16_t* sequence = nullptr;
@@ -83,9 +115,19 @@ int for_each_panel_file(char** files, Panel& panel, Work&& work, int options = 0
       if (panel_load(panel, FULL_FORM | options, &sequence) != LOAD_OK) {
         line.text += "unable to load screen details\n";
         ++failed;
+      } else if (const std::string* first =
+                     batched ? done_as(panel_file_state().locked_version) : nullptr) {
+        line.text += "the same file as " + *first + ", not done twice\n";
+        panel_free(panel, &sequence);
       } else {
-        if (batched) remove_stale_once(panel.found_name);
+        if (batched) {
+          remove_stale_once(panel.found_name);
+          done.emplace(file_key(panel_file_state().locked_version), name);
+          panel_file_state().has_written = false;
+        }
         if (!work(panel, sequence, line.text)) ++failed;
+        if (batched && panel_file_state().has_written)
+          done.emplace(file_key(panel_file_state().written_version), name);
         panel_free(panel, &sequence);
         if (panel_file_staged() > staged) line.staged = staged;
       }

@@ -173,7 +173,12 @@ int print_panel_layout(int argc, char** argv) {
                                    has_panel_extension(name) ? "" : ".PNL");
   const bool fits = length >= 0 && static_cast<std::size_t>(length) < sizeof panel.file_name;
   panel.field_count = PANEL_MAX_FIELDS;
-  if (!fits || panel_load(panel, FULL_FORM, nullptr) != 0) {
+  const int loaded = fits ? panel_load(panel, FULL_FORM, nullptr) : LOAD_CANNOT_OPEN;
+  if (loaded == LOAD_NO_MEMORY) {
+    std::fputs(FORMPRINT_OUT_OF_MEMORY, stderr);
+    return 1;
+  }
+  if (loaded != LOAD_OK) {
     std::fputs("formprint: unable to read panel file\n", stderr);
     return 1;
   }

@@ -10,6 +10,8 @@
 
 namespace vantrel {
 
+constexpr const char* FORMPRINT_OUT_OF_MEMORY = "formprint: not enough memory\n";
+
 constexpr const char* FORMPRINT_USAGE =
     "usage: formprint [-b] panelname\n(-b: suppress field borders)\n";
 constexpr const char* FORMPRINT_HELP =

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv) {
   static constexpr vantrel::ToolDescription tool{"formprint", vantrel::FORMPRINT_HELP,
-                                                 "formprint: not enough memory\n", false};
+                                                 vantrel::FORMPRINT_OUT_OF_MEMORY, false};
   return vantrel::run_tool(tool, argc, argv, vantrel::print_panel_layout);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -195,7 +196,7 @@ int hiremap_main(int argc, char** argv) {
         if (m == 0) {
           report += "unchanged (no matching type/modifier pair)\n";
         } else if (panel_rewrite(loaded, ORDER_STORED, &sequence) < 0) {
-          report += "unable to rewrite screen details\n";
+          append_rewrite_failure(report, errno);
           return false;
         } else {
           char text[80];

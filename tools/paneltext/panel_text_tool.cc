@@ -64,6 +64,10 @@ int print_panel(const char* panel_name) {
   if (read == PANEL_BYTES_NAME_TOO_LONG) {
     std::fprintf(stderr, "paneltext: %s: the name is too long\n", panel_name);
     status = UNREADABLE;
+  } else if (read == PANEL_BYTES_TOO_LARGE) {
+    std::fprintf(stderr, "paneltext: %s: larger than any panel file (over %zu MiB)\n", panel_name,
+                 PANEL_FILE_SIZE_LIMIT >> 20);
+    status = UNREADABLE;
   } else if (read == PANEL_BYTES_NO_MEMORY || result == PANEL_TEXT_OUT_OF_MEMORY) {
     std::fputs("paneltext: out of memory\n", stderr);
     status = FAILED;
@@ -79,16 +83,24 @@ int print_panel(const char* panel_name) {
   return status;
 }
 
-// Reads a whole text file through the platform's name rules; false when it cannot be read.
-bool read_text_file(const char* name, std::string& text) {
+// The text of a panel file at the size limit is about three times as long.
+constexpr std::size_t TEXT_SIZE_LIMIT = 4 * PANEL_FILE_SIZE_LIMIT;
+
+constexpr int TEXT_READ = 0;
+constexpr int TEXT_UNREADABLE = 1;
+constexpr int TEXT_TOO_LARGE = 2;
+
+// Reads a whole text file through the platform's name rules.
+int read_text_file(const char* name, std::string& text) {
   FileHandle file = file_open(name, FileAccess::READ);
-  if (file == NO_FILE) return false;
+  if (file == NO_FILE) return TEXT_UNREADABLE;
   char chunk[65536];
   long got;
-  while ((got = file_read(file, chunk, sizeof chunk)) > 0)
+  while ((got = file_read(file, chunk, sizeof chunk)) > 0 && text.size() <= TEXT_SIZE_LIMIT)
     text.append(chunk, static_cast<std::size_t>(got));
   file_close(file);
-  return got == 0;
+  if (text.size() > TEXT_SIZE_LIMIT) return TEXT_TOO_LARGE;
+  return got == 0 ? TEXT_READ : TEXT_UNREADABLE;
 }
 
 // The panel name a text file gives: its name without the extension.
@@ -103,7 +115,13 @@ std::string panel_name_of_text(const char* text_name) {
 
 int build_panel(const char* text_name, const char* given_name) {
   std::string text;
-  if (!read_text_file(text_name, text)) {
+  const int read = read_text_file(text_name, text);
+  if (read == TEXT_TOO_LARGE) {
+    std::fprintf(stderr, "paneltext: %s: larger than the text of any panel file (over %zu MiB)\n",
+                 text_name, TEXT_SIZE_LIMIT >> 20);
+    return UNREADABLE;
+  }
+  if (read != TEXT_READ) {
     std::fprintf(stderr, "paneltext: %s: cannot read the text\n", text_name);
     return UNREADABLE;
   }

@@ -1,5 +1,6 @@
 #include "tools/pictfix/mask_conversion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,7 +73,7 @@ int pictfix_main(int argc, char** argv) {
         }
         const int result = panel_rewrite(loaded, ORDER_STORED, &sequence);
         if (result < 0) {
-          report += "unable to rewrite screen details\n";
+          append_rewrite_failure(report, errno);
           return false;
         }
         char text[80];
