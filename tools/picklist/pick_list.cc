@@ -87,8 +87,28 @@ bool matches(const char* text, const std::string& pattern) {
   return false;
 }
 
+// The next line that holds the last pattern, round the list's end; a beep when none does.
+void find_next(Screen* screen, BrowseWindow* b, const Run& run_state) {
+  const int first = b->header_rows;
+  const int count = b->found - first;
+  if (run_state.pattern.empty() || count <= 0) {
+    screen_control(screen, CONTROL_ALERT);
+    return;
+  }
+  for (int k = 1; k <= count; ++k) {
+    const int i = first + (b->current - first + k) % count;
+    if (!matches(browse_item(b, i) + b->mark_length, run_state.pattern)) continue;
+    while (b->current != i)
+      if ((i < b->current ? browse_up(screen, b, false) : browse_down(screen, b, false)) ==
+          MOVE_NONE)
+        break;
+    return;
+  }
+  screen_control(screen, CONTROL_ALERT);
+}
+
 // "/": a pattern typed on the window's last row (Enter with none repeats the last one),
-// then the next line that holds it, round to the first. Case is ignored for A to Z.
+// then the next line that holds it. Case is ignored for A to Z.
 void search(Screen* screen, BrowseWindow* b, Run& run_state) {
   const FieldView& v = *b->view;
   const int width = v.width - b->has_vbar;
@@ -120,19 +140,7 @@ void search(Screen* screen, BrowseWindow* b, Run& run_state) {
   std::string pattern(cell.data, std::strlen(cell.data));
   while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
   if (!pattern.empty()) run_state.pattern = pattern;
-  if (run_state.pattern.empty()) return;
-  const int first = b->header_rows;
-  const int count = b->found - first;
-  for (int k = 1; k <= count; ++k) {
-    const int i = first + (b->current - first + k) % count;
-    if (!matches(browse_item(b, i) + b->mark_length, run_state.pattern)) continue;
-    while (b->current != i)
-      if ((i < b->current ? browse_up(screen, b, false) : browse_down(screen, b, false)) ==
-          MOVE_NONE)
-        break;
-    return;
-  }
-  screen_control(screen, CONTROL_ALERT);
+  find_next(screen, b, run_state);
 }
 
 std::uint16_t key_hook(Screen* screen, BrowseWindow* browse, void* context) {
