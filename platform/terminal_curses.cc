@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/cell_renderer.h"
+#include "platform/code_page.h"
 #include "platform/input_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -150,6 +152,16 @@ class SignalGuard {
  private:
   sigset_t saved_;
 };
+
+// The code page 437 codes of the bytes 80h to FFh of the locale's own character set (0 where
+// it has no character there, as in the C locale, or code page 437 lacks it).
+void locale_high_bytes(std::uint8_t (&codes)[128]) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const wint_t c = btowc(b);
+    const int code = c == WEOF ? 0 : unicode_to_cp437(static_cast<char32_t>(c));
+    codes[b - 0x80] = static_cast<std::uint8_t>(code > 0 ? code : 0);
+  }
+}
 
 class CursesTerminal : public TerminalBackend {
  public:
@@ -371,6 +383,11 @@ bool CursesTerminal::take_over() {
   build_key_table();
   decoder_.reset();
   decoder_.set_utf8(utf8_);
+  if (!utf8_) {
+    std::uint8_t codes[128];
+    locale_high_bytes(codes);
+    decoder_.set_high_bytes(codes);
+  }
   escape_delay_ = escape_delay_ms(std::getenv("ESCDELAY"));
   mouse_ = has_mouse();
   decoder_.set_mouse(mouse_);

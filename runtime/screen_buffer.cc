@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "runtime/input.h"
 #include "runtime/terminal_description.h"
 
 namespace vantrel {
@@ -450,14 +448,9 @@ void screen_control(Screen* screen, int operation) {
       return;
     case CONTROL_ALERT:
       if (screen->option_flags & OPTION_SILENT) return;
+      // Only the refused key is refused: what was typed after it (a paste, type-ahead) is
+      // kept, so the keys that fit still arrive.
       if (info != nullptr && info->beep_pitch != 0) beep(info->beep_pitch, info->beep_length);
-      if (screen->input != nullptr) {
-        // A size change is no type-ahead: it stays to be read.
-        bool resized = false;
-        while (poll_event(screen))
-          if (wait_event(screen) == KEY_WORD_RESIZE) resized = true;
-        if (resized) keyboard_push(KEY_WORD_RESIZE);
-      }
       return;
     default:
       return;

@@ -267,13 +267,15 @@ TEST_F(ScreenBufferTest, ClearRowAndCursorBack) {
   EXPECT_EQ(video_display().cursor_column, 3);
 }
 
-TEST_F(ScreenBufferTest, AlertBeepsAndDiscardsTypeAhead) {
+TEST_F(ScreenBufferTest, AlertBeepsAndKeepsTypeAhead) {
   open_root("[IBMPC-FUNC]\n24 0\n");
   terminal_.keys("abc");
   screen_control(screen_, CONTROL_ALERT);
   EXPECT_TRUE(terminal_.beeps.empty());  // pitch 0 is silent
-  EXPECT_TRUE(terminal_.script_done());
-  EXPECT_EQ(poll_event(screen_), 0);
+  for (char c : std::string("abc")) {
+    ASSERT_EQ(poll_event(screen_), 1) << c;  // what was typed after the refused key stays
+    EXPECT_EQ(wait_event(screen_), static_cast<unsigned char>(c));
+  }
   close_root();
 
   first_screen = 1;
@@ -283,13 +285,15 @@ TEST_F(ScreenBufferTest, AlertBeepsAndDiscardsTypeAhead) {
   screen_->option_flags |= OPTION_SILENT;
   screen_control(screen_, CONTROL_ALERT);
   EXPECT_TRUE(terminal_.beeps.empty());
-  EXPECT_EQ(poll_event(screen_), 1);  // silent: type-ahead kept
+  EXPECT_EQ(poll_event(screen_), 1);
   wait_event(screen_);
   screen_->option_flags &= ~OPTION_SILENT;
+  terminal_.keys("y");
   screen_control(screen_, CONTROL_ALERT);
   ASSERT_EQ(terminal_.beeps.size(), 1u);
   EXPECT_EQ(terminal_.beeps[0].pitch, 43);
   EXPECT_EQ(terminal_.beeps[0].length, 8);
+  EXPECT_EQ(poll_event(screen_), 1);
 }
 
 TEST_F(ScreenBufferTest, WindowsAboveAreLaidOverTheRow) {

@@ -119,9 +119,10 @@ TEST_F(ScreenGeometryTest, SizeChangesReachTheProgramWhenAskedFor) {
   EXPECT_EQ(read_function_key(screen_), 'a' << 8);
   terminal_resized();
   terminal_.key('b');
-  // An alert discards what was typed ahead, but not the size change.
+  // In the order they came, past the event filter and the key table; an alert loses none.
   screen_control(screen_, CONTROL_ALERT);
   EXPECT_EQ(read_function_key(screen_), FN_RESIZE);
+  EXPECT_EQ(read_function_key(screen_), 'b' << 8);
   terminal_report_resizes(false);
   terminal_resized();
   EXPECT_FALSE(keyboard_waiting());

@@ -201,6 +201,12 @@ TEST_F(PicklistTest, KeysChooseMarkAndCancel) {
        {"Enter", "X", "Enter", "Escape"},
        "1",
        ""},
+      // Keys in one read: a refused key (x is no hot key) keeps what follows it.
+      {"x, three Downs and Enter", "fruit.txt", {"x Down Down Down Enter"}, "0", "Date\n"},
+      {"x and Enter pasted", "fruit.txt", {"-H 78 0d"}, "0", "apple\n"},
+      {"Ctrl-C", "fruit.txt", {"Down", "C-c"}, "130", ""},
+      {"Ctrl-C with marks", "-m fruit.txt", {"Space", "C-c"}, "130", ""},
+      {"Ctrl-C in a cell", "-c 10,5,255 table.txt", {"Enter", "X", "C-c"}, "130", ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);

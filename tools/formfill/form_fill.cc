@@ -9,6 +9,7 @@
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
@@ -208,6 +209,7 @@ int run_formfill(int argc, char** argv) {
       panel_free(panel, nullptr);
       return STATUS_FAILED;
     }
+    end_on_interrupt_key(screen);                    // Ctrl-C: nothing printed, status 130
     screen->option_flags |= OPTION_ALTERNATE_KEYS;  // F1 asks for help
     if (!fit_form(screen, panel, level)) {
       screen_close(&screen);

@@ -19,6 +19,7 @@
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
@@ -439,6 +440,8 @@ int run_picklist(int argc, char** argv) {
     put_error("picklist: cannot open the terminal\n");
     return STATUS_BAD_INPUT;
   }
+
+  end_on_interrupt_key(screen);  // Ctrl-C: nothing printed, status 130
 
   // The items: the shown lines, after room for the mark (-m), or padded to the table's
   // width under a header line (-c).
