@@ -12,7 +12,8 @@ namespace textpager {
 constexpr const char* USAGE_TEXT = "\nusage: textpager filename [filename ... ]\n";
 constexpr const char* HELP_TEXT =
     "textpager - show text files full screen in a framed browse window\n"
-    "usage: textpager [-e cp437|utf-8] filename [filename ... ]\n"
+    "usage: textpager filename [filename ... ]\n"
+    "       textpager -e cp437|utf-8 filename [filename ... ]\n"
     "Shows the files (or standard input, when it is a pipe or a file) one after the other;\n"
     "wildcard patterns are expanded. Keys: arrows, PgUp/PgDn, Home/End scroll; N next\n"
     "file, P previous file, E or q end; Esc the next file; / and ? search forward and\n"
