@@ -100,9 +100,13 @@ bool window_covers_row(const Screen* screen, int physical_row) {
   return false;
 }
 
+bool pinned(const Screen* screen, int row) {
+  return screen->message_row_pinned != 0 && row == screen->message_row;
+}
+
 void copy_span(Screen* screen, int row, int first, int last) {
-  int physical_row = row - screen->row_offset;
-  int physical_column = first - screen->column_offset;
+  int physical_row = pinned(screen, row) ? screen->screen_last_row : row - screen->row_offset;
+  int physical_column = pinned(screen, row) ? first : first - screen->column_offset;
   int length = last - first + 1;
   if (physical_row < 0 || physical_row > screen->screen_last_row || physical_column < 0 ||
       physical_column > screen->screen_last_column)
@@ -256,6 +260,10 @@ void update_cursor(Screen* screen) {
   }
   int row = screen->cursor_row - screen->row_offset;
   int column = screen->cursor_column - screen->column_offset;
+  if (pinned(screen, screen->cursor_row)) {
+    row = screen->screen_last_row;
+    column = screen->cursor_column;
+  }
   video_bios(0x0200, 0, 0, static_cast<std::uint16_t>((row & 0xFF) << 8 | (column & 0xFF)));
 }
 
@@ -312,8 +320,18 @@ void screen_refresh(Screen* screen, std::uint16_t reason) {
   int view_first_column = screen->view_origin_column;
   int view_last_column = screen->view_origin_column + screen->view_last_column;
   for (int row = screen->first_dirty_row; row <= screen->last_dirty_row; ++row) {
+    if (pinned(screen, row)) {
+      int last = screen->dirty_last_column[row];
+      if (last > screen->screen_last_column) last = screen->screen_last_column;
+      if (screen->dirty_first_column[row] <= last)
+        copy_span(screen, row, screen->dirty_first_column[row], last);
+      continue;
+    }
     if (row < view_first_row) continue;
-    if (row > view_last_row) break;
+    if (row > view_last_row) {
+      if (screen->message_row_pinned == 0) break;
+      continue;
+    }
     int first = screen->dirty_first_column[row];
     int last = screen->dirty_last_column[row];
     if (first < view_first_column) first = view_first_column;
@@ -324,6 +342,7 @@ void screen_refresh(Screen* screen, std::uint16_t reason) {
 }
 
 void keep_cursor_visible(Screen* screen) {
+  if (pinned(screen, screen->cursor_row)) return;  // always in sight
   int column = screen->view_origin_column;
   int row = screen->view_origin_row;
   if (screen->cursor_column < column) column = screen->cursor_column;
