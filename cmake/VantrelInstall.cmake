@@ -1,24 +1,33 @@
 # Installation: the tools and their manual pages (component "tools"), and for developers
-# the libraries, their headers under include/vantrel/, a CMake package with vantrel::
-# targets and a pkg-config file (component "dev").
+# the libraries, the public headers under include/vantrel/, a CMake package with vantrel::
+# targets and pkg-config files (component "dev").
+
+# Debian's multiarch library directory (lib/x86_64-linux-gnu) whatever the prefix, as the
+# packages install under /usr: GNUInstallDirs itself picks it only for the prefix /usr.
+if(NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(VANTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vantrel)
 
-install(TARGETS ${vantrel_built_libraries}
+install(TARGETS ${vantrel_built_libraries} vantrel_umbrella
   EXPORT VantrelTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev NAMELINK_COMPONENT dev
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# Public headers keep their paths: #include "platform/files.h" with -I<prefix>/include/vantrel.
-foreach(dir platform panelfile runtime fieldvalue components startup)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
-      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/${dir}
-      COMPONENT dev
-      FILES_MATCHING PATTERN "*.h")
-  endif()
-endforeach()
+# Only the public headers: #include <vantrel/...> with -I<prefix>/include.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vantrel/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel
+  COMPONENT dev
+  FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/vantrel/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel
+  COMPONENT dev)
 
 install(EXPORT VantrelTargets
   NAMESPACE vantrel::
@@ -42,7 +51,7 @@ file(RELATIVE_PATH vantrel_pc_to_prefix /${vantrel_pc_dir} /)
 string(REGEX REPLACE "/$" "" vantrel_pc_to_prefix "${vantrel_pc_to_prefix}")
 set(vantrel_pc_libs)
 foreach(target ${vantrel_built_libraries})
-  if(NOT target MATCHES "terminal_")
+  if(NOT target MATCHES "terminal_|screens")
     string(APPEND vantrel_pc_libs " -l${target}")
   endif()
 endforeach()

@@ -166,9 +166,7 @@ void browse_free_rows(BrowseWindow* b) {
       static_cast<std::int16_t>(std::max(0, rows - (b->found - b->current + b->cursor_row)));
 }
 
-// Splits a track of `track` cells into before, thumb and after; `at_end` moves a lone
-// after cell forward so that the thumb reaches the end of the track at the last position.
-static void split_track(int track, int thumb, int before, bool at_end, std::int16_t& out_before,
+void browse_split_track(int track, int thumb, int before, bool at_end, std::int16_t& out_before,
                         std::int16_t& out_thumb, std::int16_t& out_after) {
   thumb = std::clamp(thumb, 1, std::max(1, track));
   before = std::max(0, before);
@@ -201,8 +199,8 @@ void browse_vbar_geometry(BrowseWindow* b) {
   }
   std::int32_t thumb = std::int32_t(h - b->free_above - b->free_below) * track / n;
   std::int32_t before = std::int32_t(b->current - b->cursor_row + b->header_rows) * track / n;
-  split_track(track, thumb, before, b->current == b->last, b->vbar_before, b->vbar_thumb,
-              b->vbar_after);
+  browse_split_track(track, thumb, before, b->current == b->last, b->vbar_before, b->vbar_thumb,
+                     b->vbar_after);
 }
 
 void browse_hbar_geometry(BrowseWindow* b) {
@@ -219,7 +217,7 @@ void browse_hbar_geometry(BrowseWindow* b) {
   auto thumb = static_cast<std::int16_t>(static_cast<std::int16_t>(visible * track) / range);
   auto before = static_cast<std::int16_t>(static_cast<std::int16_t>(b->h_offset * track) / range);
   bool at_end = b->h_offset >= b->longest - b->view->width + b->has_vbar;
-  split_track(track, thumb, before, at_end, b->hbar_before, b->hbar_thumb, b->hbar_after);
+  browse_split_track(track, thumb, before, at_end, b->hbar_before, b->hbar_thumb, b->hbar_after);
 }
 
 int browse_row_item(const BrowseWindow* b, int r) {

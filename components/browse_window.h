@@ -52,6 +52,8 @@ constexpr std::uint16_t MORE_CALLBACK_FIRST = 0x0002;
 constexpr std::uint16_t MORE_DISPLAY_ONLY = 0x0004;
 constexpr std::uint16_t MORE_TEXT_CURSOR = 0x0008;
 constexpr std::uint16_t MORE_SINGLE_MARK = 0x0020;
+// A hot key that several items share moves among them (choosing or marking none).
+constexpr std::uint16_t MORE_HOTKEY_CYCLE = 0x0100;
 
 // Item flags.
 constexpr std::uint8_t ITEM_MARKED_AT_OPEN = 0x01;
@@ -153,6 +155,10 @@ void browse_free_rows(BrowseWindow* browse);
 // Thumb and track cells of the vertical and the horizontal bar.
 void browse_vbar_geometry(BrowseWindow* browse);
 void browse_hbar_geometry(BrowseWindow* browse);
+// Splits a track of `track` cells into before, thumb and after; `at_end` moves a lone after
+// cell forward so that the thumb reaches the end of the track at the last position.
+void browse_split_track(int track, int thumb, int before, bool at_end, std::int16_t& out_before,
+                        std::int16_t& out_thumb, std::int16_t& out_after);
 
 // The item shown on window row r, or -1.
 int browse_row_item(const BrowseWindow* browse, int r);

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/cell_renderer.h"
+#include "platform/code_page.h"
 #include "platform/input_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -151,6 +153,16 @@ class SignalGuard {
   sigset_t saved_;
 };
 
+// The code page 437 codes of the bytes 80h to FFh of the locale's own character set (0 where
+// it has no character there, as in the C locale, or code page 437 lacks it).
+void locale_high_bytes(std::uint8_t (&codes)[128]) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const wint_t c = btowc(b);
+    const int code = c == WEOF ? 0 : unicode_to_cp437(static_cast<char32_t>(c));
+    codes[b - 0x80] = static_cast<std::uint8_t>(code > 0 ? code : 0);
+  }
+}
+
 class CursesTerminal : public TerminalBackend {
  public:
   bool take_over() override;
@@ -178,16 +190,18 @@ class CursesTerminal : public TerminalBackend {
   void decode_input();
   bool input_waiting();
   void update();
-  cchar_t to_cchar(const RenderedCell& cell);
+  cchar_t to_cchar(const RenderedCell& cell, const VideoGlyph* glyph = nullptr);
 
   FILE* tty_ = nullptr;
   SCREEN* screen_ = nullptr;
   int fd_ = -1;
   bool utf8_ = false;
   bool mouse_ = false;
-  int mouse_checked_ = 0;  // 0 unknown, 1 no, 2 yes
-  bool sixteen_ = false;   // 16 colours with pairs for all of them
-  bool refused_ = false;   // a take-over failed: the terminal cannot be used
+  int mouse_checked_ = 0;      // 0 unknown, 1 no, 2 yes
+  int cursor_visibility_ = 1;  // what curs_set last set: 0 hidden, 1 normal, 2 very visible,
+                               // -1 not known (after a suspension)
+  bool sixteen_ = false;       // 16 colours with pairs for all of them
+  bool refused_ = false;       // a take-over failed: the terminal cannot be used
   InputDecoder decoder_;
   long escape_delay_ = DEFAULT_ESCAPE_DELAY_MS;
   long last_byte_ms_ = 0;           // when the newest undecoded bytes arrived
@@ -369,6 +383,11 @@ bool CursesTerminal::take_over() {
   build_key_table();
   decoder_.reset();
   decoder_.set_utf8(utf8_);
+  if (!utf8_) {
+    std::uint8_t codes[128];
+    locale_high_bytes(codes);
+    decoder_.set_high_bytes(codes);
+  }
   escape_delay_ = escape_delay_ms(std::getenv("ESCDELAY"));
   mouse_ = has_mouse();
   decoder_.set_mouse(mouse_);
@@ -404,6 +423,7 @@ bool CursesTerminal::take_over() {
   continued = 0;
   taken = 1;
   refused_ = false;
+  cursor_visibility_ = 1;
   erase();
   return true;
 }
@@ -451,6 +471,7 @@ void CursesTerminal::suspend() {
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(fd_, &restore_modes);  // the shell's modes now
   reset_prog_mode();
+  cursor_visibility_ = -1;
   continued = 0;
   taken = 1;
   handle_resize();
@@ -471,8 +492,11 @@ void CursesTerminal::hang_up() {
 void CursesTerminal::handle_resize() {
   resized = 0;
   winsize window{};
-  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0)
+  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+    const bool changed = window.ws_row != LINES || window.ws_col != COLS;
     resizeterm(window.ws_row, window.ws_col);
+    if (changed) terminal_resized();
+  }
   clearok(curscr, TRUE);
   video_mark_all_changed();
 }
@@ -485,6 +509,7 @@ void CursesTerminal::handle_signals() {
   }
   if (continued) {  // stopped by something else: the terminal may show anything now
     continued = 0;
+    cursor_visibility_ = -1;
     handle_resize();
     enter_modes();
     update();
@@ -495,14 +520,17 @@ void CursesTerminal::handle_signals() {
   }
 }
 
-cchar_t CursesTerminal::to_cchar(const RenderedCell& rendered) {
+cchar_t CursesTerminal::to_cchar(const RenderedCell& rendered, const VideoGlyph* glyph) {
+  std::uint8_t flags = rendered.flags | (glyph != nullptr ? glyph->flags : 0);
   attr_t attributes = A_NORMAL;
-  if (rendered.flags & CELL_BOLD) attributes |= A_BOLD;
-  if (rendered.flags & CELL_BLINK) attributes |= A_BLINK;
-  if (rendered.flags & CELL_REVERSE) attributes |= A_REVERSE;
-  if (rendered.flags & CELL_UNDERLINE) attributes |= A_UNDERLINE;
-  wchar_t text[2] = {static_cast<wchar_t>(rendered.glyph), 0};
-  if (rendered.line_drawing) {
+  if (flags & CELL_BOLD) attributes |= A_BOLD;
+  if (flags & CELL_BLINK) attributes |= A_BLINK;
+  if (flags & CELL_REVERSE) attributes |= A_REVERSE;
+  if (flags & CELL_UNDERLINE) attributes |= A_UNDERLINE;
+  wchar_t text[4] = {static_cast<wchar_t>(rendered.glyph), 0, 0, 0};
+  if (glyph != nullptr && glyph->text[0] != 0 && utf8_) {
+    for (int k = 0; k < 3; ++k) text[k] = static_cast<wchar_t>(glyph->text[k]);
+  } else if (rendered.line_drawing) {
     chtype line = NCURSES_ACS(static_cast<unsigned char>(rendered.glyph));
     text[0] = static_cast<wchar_t>(line & A_CHARTEXT);
     attributes |= line & A_ATTRIBUTES;
@@ -537,18 +565,42 @@ void CursesTerminal::update() {
     if (!display.row_changed[row]) continue;
     const std::uint8_t* cells = display.cells + 2 * row * display.columns;
     for (int column = 0; column < columns; ++column) {
-      cchar_t cell = to_cchar(render_cell(cells[2 * column], cells[2 * column + 1], options));
+      const VideoGlyph* glyph = video_glyph(column, row);
+      RenderedCell rendered = render_cell(cells[2 * column], cells[2 * column + 1], options);
+      if (glyph != nullptr && utf8_ && glyph->part != 0) {
+        // A double-width character: drawn from its left half when both halves are shown;
+        // a half on its own is a blank.
+        const VideoGlyph* right = glyph->part == 1 ? video_glyph(column + 1, row) : nullptr;
+        if (glyph->part == 1 && column + 1 < columns && right != nullptr && right->part == 2) {
+          cchar_t cell = to_cchar(rendered, glyph);
+          mvwadd_wch(stdscr, row, column, &cell);
+          ++column;
+          continue;
+        }
+        if (glyph->part == 2 && column > 0) {
+          const VideoGlyph* left = video_glyph(column - 1, row);
+          if (left != nullptr && left->part == 1) continue;
+        }
+        VideoGlyph blank = *glyph;
+        blank.text[0] = ' ';
+        blank.text[1] = blank.text[2] = 0;
+        cchar_t cell = to_cchar(rendered, &blank);
+        mvwadd_wch(stdscr, row, column, &cell);
+        continue;
+      }
+      cchar_t cell = to_cchar(rendered, glyph);
       mvwadd_wch(stdscr, row, column, &cell);  // the bottom-right cell reports ERR: harmless
     }
   }
   video_clear_changed();
   bool hidden = display.cursor_start > display.cursor_end || (display.cursor_start & 0x20);
   leaveok(stdscr, hidden ? TRUE : FALSE);  // a hidden cursor need not be moved
-  if (hidden) {
-    curs_set(0);
-  } else {
-    curs_set(display.cursor_end - display.cursor_start >= 6 ? 2 : 1);
-  }
+  const int visibility = hidden ? 0 : display.cursor_end - display.cursor_start >= 6 ? 2 : 1;
+  // Some terminals' very-visible sequence only changes the cursor's style (screen and tmux
+  // send no show-cursor in it): a hidden cursor is made normal first.
+  if (visibility == 2 && cursor_visibility_ != 2) curs_set(1);
+  if (visibility != cursor_visibility_ && curs_set(visibility) != ERR)
+    cursor_visibility_ = visibility;
   if (!hidden) {
     int cursor_row = display.cursor_row < rows ? display.cursor_row : rows - 1;
     int cursor_column = display.cursor_column < columns ? display.cursor_column : columns - 1;

@@ -12,6 +12,20 @@ std::uint16_t video_segment;
 namespace {
 
 VideoDisplay display;
+VideoGlyph glyphs[VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS];
+bool glyph_set[VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS];
+int glyph_count = 0;  // cells with a glyph: none, the common case, costs nothing
+
+bool same_glyph(const VideoGlyph& a, const VideoGlyph& b) {
+  return a.text[0] == b.text[0] && a.text[1] == b.text[1] && a.text[2] == b.text[2] &&
+         a.flags == b.flags && a.part == b.part;
+}
+
+void drop_glyphs() {
+  if (glyph_count == 0) return;
+  std::memset(glyph_set, 0, sizeof glyph_set);
+  glyph_count = 0;
+}
 VideoHardware hardware = VideoHardware::VGA;
 std::uint8_t start_mode = MODE_TERMINAL;
 
@@ -22,12 +36,23 @@ std::uint8_t high(std::uint16_t word) {
   return static_cast<std::uint8_t>(word >> 8);
 }
 
+// Video memory (128 KiB) is blanked when it is first looked at or written, not when it is
+// cleared: a program that never shows a screen never touches its pages.
+bool memory_blank_pending = false;
+
 void clear_memory() {
+  memory_blank_pending = true;
+  drop_glyphs();
+  video_mark_all_changed();
+}
+
+void blank_pending_memory() {
+  if (!memory_blank_pending) return;
+  memory_blank_pending = false;
   for (int i = 0; i < VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS; ++i) {
     display.cells[2 * i] = ' ';
     display.cells[2 * i + 1] = 0x07;
   }
-  video_mark_all_changed();
 }
 
 void set_mode(std::uint8_t mode) {
@@ -48,10 +73,9 @@ bool colour_hardware() {
   return hardware != VideoHardware::MDA && hardware != VideoHardware::EGA_MONO;
 }
 
-}  // namespace
-
-void video_reset() {
-  std::memset(&display, 0, sizeof display);
+// The state at program start, over a display whose memory is all zero.
+void start_state() {
+  drop_glyphs();
   hardware = VideoHardware::VGA;
   start_mode = MODE_TERMINAL;
   display.mode = start_mode;
@@ -67,9 +91,16 @@ void video_reset() {
   video_segment = 0;
 }
 
+}  // namespace
+
+void video_reset() {
+  std::memset(&display, 0, sizeof display);
+  start_state();
+}
+
 namespace {
 struct Init {
-  Init() { video_reset(); }
+  Init() { start_state(); }  // the display starts zero-filled, as a static object does
 } init;
 }  // namespace
 
@@ -84,6 +115,7 @@ void video_set_text_size(int columns, int rows) {
   if (rows < 1) rows = 1;
   display.columns = columns > VIDEO_MAX_COLUMNS ? VIDEO_MAX_COLUMNS : columns;
   display.rows = rows > VIDEO_MAX_ROWS ? VIDEO_MAX_ROWS : rows;
+  drop_glyphs();
   video_mark_all_changed();
 }
 
@@ -111,6 +143,7 @@ void video_interrupt(VideoRegisters* r) {
     case 0x08: {
       int row = display.cursor_row < display.rows ? display.cursor_row : 0;
       int column = display.cursor_column < display.columns ? display.cursor_column : 0;
+      blank_pending_memory();
       const std::uint8_t* cell = display.cells + 2 * (row * display.columns + column);
       r->ax = static_cast<std::uint16_t>(cell[1] << 8 | cell[0]);
       break;
@@ -198,6 +231,18 @@ void video_copy(const void* source, std::size_t byte_count, std::uint16_t, std::
   std::size_t size = static_cast<std::size_t>(display.columns) * display.rows * 2;
   if (offset >= size) return;
   if (byte_count > size - offset) byte_count = size - offset;
+  blank_pending_memory();
+  if (glyph_count > 0) {
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    for (std::size_t i = 0; i + 1 < byte_count; i += 2) {
+      std::size_t cell = (offset + i) / 2;
+      if (glyph_set[cell] &&
+          (display.cells[2 * cell] != bytes[i] || display.cells[2 * cell + 1] != bytes[i + 1])) {
+        glyph_set[cell] = false;
+        --glyph_count;
+      }
+    }
+  }
   std::memcpy(display.cells + offset, source, byte_count);
   std::size_t row_bytes = static_cast<std::size_t>(display.columns) * 2;
   for (std::size_t row = offset / row_bytes; row * row_bytes < offset + byte_count; ++row)
@@ -205,7 +250,30 @@ void video_copy(const void* source, std::size_t byte_count, std::uint16_t, std::
 }
 
 const VideoDisplay& video_display() {
+  blank_pending_memory();
   return display;
+}
+
+void video_set_glyph(int column, int row, const VideoGlyph& glyph) {
+  if (column < 0 || row < 0 || column >= display.columns || row >= display.rows) return;
+  std::size_t cell = std::size_t(row) * std::size_t(display.columns) + std::size_t(column);
+  bool empty = glyph.text[0] == 0 && glyph.flags == 0 && glyph.part == 0;
+  if (empty && !glyph_set[cell]) return;
+  if (!empty && glyph_set[cell] && same_glyph(glyphs[cell], glyph)) return;
+  if (glyph_set[cell]) --glyph_count;
+  glyph_set[cell] = !empty;
+  if (!empty) {
+    glyphs[cell] = glyph;
+    ++glyph_count;
+  }
+  display.row_changed[row] = true;
+}
+
+const VideoGlyph* video_glyph(int column, int row) {
+  if (glyph_count == 0 || column < 0 || row < 0 || column >= display.columns || row >= display.rows)
+    return nullptr;
+  std::size_t cell = std::size_t(row) * std::size_t(display.columns) + std::size_t(column);
+  return glyph_set[cell] ? &glyphs[cell] : nullptr;
 }
 
 void video_mark_all_changed() {

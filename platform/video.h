@@ -72,6 +72,20 @@ struct VideoDisplay {
   bool row_changed[VIDEO_MAX_ROWS];
 };
 const VideoDisplay& video_display();
+
+// A cell of video memory shown otherwise than its code page 437 byte says: as a Unicode
+// character (a UTF-8 text file's), and with display flags of its own (CELL_BOLD,
+// CELL_UNDERLINE, CELL_REVERSE of cell_renderer.h). Set after the byte is copied; a copy that
+// changes the cell's byte or attribute drops it, one that writes the same bytes keeps it.
+struct VideoGlyph {
+  char32_t text[3];    // the character and up to two combining marks; text[0] 0: the byte
+  std::uint8_t flags;  // added to what the attribute gives
+  std::uint8_t part;   // 0 one cell, 1 left half of a double-width character, 2 right half
+};
+// Sets (or, with an empty glyph, drops) the glyph of a cell; outside the display: nothing.
+void video_set_glyph(int column, int row, const VideoGlyph& glyph);
+// The glyph of a cell, or null when it shows its byte as usual.
+const VideoGlyph* video_glyph(int column, int row);
 void video_mark_all_changed();
 void video_clear_changed();
 

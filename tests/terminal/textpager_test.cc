@@ -308,6 +308,151 @@ TEST_F(PagerInputTest, UnaskedMouseReportsLeaveTheKeysWorking) {
   }
 }
 
+// How files show in a UTF-8 locale: a UTF-8 file as UTF-8 (double-width characters in two
+// cells, marks on their letter), any other file as code page 437, -e forcing either; tabs
+// to multiples of 8; overstrikes bold and underlined. Each row: the file, the options, and
+// the first line as captured with its attributes.
+TEST_F(PagerTest, PagesInEachEncoding) {
+  struct Case {
+    std::string bytes, options, row1, row2;
+  } cases[] = {
+      {"Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e|\ne\xcc\x81t\xc3\xa9|\n", "",
+       "\u2502Caf\u00e9 \u65e5\u672c\u8a9e|    ", "\u2502e\u0301t\u00e9|   "},
+      {"Caf\xc3\xa9|\n", "-e cp437", "\u2502Caf\u251c\u2310|  ", "\u2502     "},
+      {"Caf\x82|\n\x01\x0c|\n", "", "\u2502Caf\u00e9|  ", "\u2502\u263a\u2640|  "},
+      {"Caf\x82|\n", "-e utf-8", "\u2502Caf\u00e9|  ", "\u2502     "},
+      {"a\tb|\n12345678\tc|\n", "", "\u2502a       b|  ", "\u250212345678        c|  "},
+      {"\xe6\x97\xa5\tb|\n", "", "\u2502\u65e5      b|  ", "\u2502     "},
+  };
+  for (const Case& c : cases) {
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    std::ofstream(directory_ + "/page.txt", std::ios::binary) << c.bytes;
+    tmux_->start("cd " + directory_ + "; LC_ALL=C.UTF-8 " + TEXTPAGER + " " + c.options +
+                 " page.txt");
+    ASSERT_TRUE(wait_for("File: page.txt")) << c.bytes << ": " << screen();
+    EXPECT_EQ(row(1).substr(0, c.row1.size()), c.row1) << c.bytes << ": " << screen();
+    EXPECT_EQ(row(2).substr(0, c.row2.size()), c.row2) << c.bytes << ": " << screen();
+    send("q");
+    EXPECT_EQ(wait_exit(), "0\n");
+  }
+}
+
+// Backspace overstrikes, as manual pages are written: bold and underlined, as attributes.
+TEST_F(PagerTest, OverstrikesShowBoldAndUnderlined) {
+  std::ofstream(directory_ + "/page.txt", std::ios::binary)
+      << "N\bNA\bAM\bME\bE and _\bf_\bi_\bl_\be\n";
+  start("page.txt");
+  ASSERT_TRUE(wait_for("NAME and file")) << screen();
+  std::string attributes = tmux_->screen_with_attributes();
+  EXPECT_NE(attributes.find("\033[1mNAME"), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find("\033[4mfile"), std::string::npos) << attributes;
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+// No line is lost to a limit: 200,000 lines all reachable, a line of 300 characters whole
+// and scrolled sideways to its end.
+TEST_F(PagerTest, LongFilesAndLongLinesAreShownWhole) {
+  // Over 16 MiB: mapped, and indexed only as far as the view goes.
+  std::string text, filler(80, '-');
+  for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + filler + "\n";
+  std::ofstream(directory_ + "/long.txt", std::ios::binary) << text;
+  std::string wide = "start" + std::string(291, '.') + "e300\r\nnext\r\n";
+  std::ofstream(directory_ + "/wide.txt", std::ios::binary) << wide;
+  start("long.txt wide.txt");
+  ASSERT_TRUE(wait_for("line 23 ")) << screen();
+  send("G");
+  ASSERT_TRUE(wait_for("line 200000 ")) << screen();
+  EXPECT_NE(row(1).find("line 199978 "), std::string::npos) << screen();
+  send("PageUp");
+  ASSERT_TRUE(wait_for("line 199956 ")) << screen();
+  send("N");
+  ASSERT_TRUE(wait_for("File: wide.txt")) << screen();
+  EXPECT_NE(row(1).find("start....."), std::string::npos) << screen();
+  EXPECT_NE(row(2).find("next "), std::string::npos) << screen();
+  send("-N 223 Right");
+  ASSERT_TRUE(wait_for(".e300\u2191")) << screen();  // the end by the scroll bar
+  send("Right");                                     // no further
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(screen().find(".e300\u2191"), std::string::npos) << screen();
+  send("Left");
+  ASSERT_TRUE(wait_for("..e30\u2191")) << screen();
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+// / searches forward and ? backward, F3 repeats and Shift-F3 turns back, Enter on an empty
+// pattern repeats; matches are highlighted; a pattern not found says so and moves nothing.
+TEST_F(PagerTest, SearchFindsAndHighlights) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i)
+    text += (i % 30 == 0 ? "mark " : "text ") + std::to_string(i) + "\n";
+  std::ofstream(directory_ + "/search.txt", std::ios::binary) << text;
+  start("search.txt");
+  ASSERT_TRUE(wait_for("text 23 ")) << screen();
+  struct Step {
+    std::string keys, top;
+  } steps[] = {
+      {"/ m a r k Enter", "mark 30 "},
+      {"F3", "mark 60 "},
+      {"/ Enter", "text 78 "},  // mark 90 is on the last page
+      {"S-F3", "mark 60 "},
+      {"? t Space 5 Enter", "text 59 "},
+      {"F3", "text 58 "},
+      {"? k Space 3 Enter", "mark 30 "},
+  };
+  for (const Step& step : steps) {
+    send(step.keys);
+    ASSERT_TRUE(wait_for("\u2502" + step.top)) << step.keys << ": " << screen();
+    EXPECT_EQ(row(1).find("\u2502" + step.top), 0u) << step.keys << ": " << screen();
+  }
+  std::string attributes = tmux_->screen_with_attributes();
+  EXPECT_NE(attributes.find("\033[7mk 3\033[0m"), std::string::npos) << attributes;
+  send("/ n o w h e r e Enter");
+  ASSERT_TRUE(wait_for("Not found: nowhere")) << screen();
+  EXPECT_EQ(row(1).find("\u2502mark 30 "), 0u) << screen();
+  send("Down");  // the message goes, the bottom border comes back
+  ASSERT_TRUE(wait_for("\u2502text 31 ")) << screen();
+  EXPECT_EQ(screen().find("Not found"), std::string::npos) << screen();
+  send("/ x Escape");                                           // abandoned: nothing moves
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Esc on its own
+  send("j");
+  ASSERT_TRUE(wait_for("\u2502text 32 ")) << screen();
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
+// A resize lays the window out again at the new size, frame, scroll bar and EXIT included,
+// from the same top line; paging then goes by the new window's height.
+TEST_F(PagerInputTest, AResizeLaysTheWindowOutAgain) {
+  start("big.txt two.txt");
+  ASSERT_TRUE(wait_for("line 23 ")) << screen();
+  send("-N 10 Down");
+  ASSERT_TRUE(wait_for("\u2502line 11 ")) << screen();
+  struct Size {
+    int columns, rows;
+    const char* after_page;  // the top line after PgDn
+  } sizes[] = {{50, 12, "line 20 "}, {100, 30, "line 47 "}, {80, 25, "line 69 "}};
+  for (const Size& size : sizes) {
+    tmux_->resize(size.columns, size.rows);
+    std::string bottom_right = std::string(size.columns - 2, ' ');
+    EXPECT_TRUE(eventually([&] {
+      std::string top = row(0), bottom = row(size.rows - 1);
+      return top.find("NEXT  EXIT") != std::string::npos && bottom.find("\u2514") == 0 &&
+             bottom.find("\u2518") != std::string::npos && row(size.rows).empty();
+    })) << size.columns
+        << "x" << size.rows << ": " << screen();
+    EXPECT_NE(row(1).find("\u2191\u2502"), std::string::npos) << screen();  // the bar's arrows
+    EXPECT_NE(row(size.rows - 2).find("\u2193\u2502"), std::string::npos) << screen();
+    send("PageDown");
+    ASSERT_TRUE(wait_for("\u2502" + std::string(size.after_page))) << screen();
+    EXPECT_EQ(row(1).find("\u2502" + std::string(size.after_page)), 0u) << screen();
+  }
+  send("q");
+  EXPECT_EQ(wait_exit(), "0\n");
+}
+
 TEST_F(PagerTest, ATerminalThatCannotAddressTheCursorIsAStartUpFailure) {
   tmux_->start("cd " + directory_ + "; TERM=dumb " + TEXTPAGER + " one.txt 2> why.txt");
   EXPECT_EQ(wait_exit(), "1\n");

@@ -87,6 +87,8 @@ class Tmux {
   }
 
   std::string screen() { return run(tmux() + " capture-pane -p -t main"); }
+  // The pane with its attributes as escape sequences.
+  std::string screen_with_attributes() { return run(tmux() + " capture-pane -p -e -t main"); }
   void send(const std::string& keys) { run(tmux() + " send-keys -t main " + keys); }
   void resize(int columns, int rows) {
     run(tmux() + " resize-window -t main -x " + std::to_string(columns) + " -y " +

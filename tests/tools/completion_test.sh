@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sources the bash completion of the tools and checks what it offers, in a folder of panels.
-#   completion_test.sh COMPLETION_SCRIPT
+# Sources the bash completion of the tools and checks what it offers, in a folder of panels;
+# checks the zsh one's syntax where zsh is installed.
+#   completion_test.sh BASH_COMPLETION [ZSH_COMPLETION]
 set -u
-script=$1
+script=$1 zsh_script=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -27,10 +28,13 @@ cases=(
   "paneltext|-b||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "paneltext|-b|x.txt||A.PNL b.pnl c.Pnl forms"
   "picklist|-t||"
-  "picklist|-|--help --version -c -h -m -t"
+  "picklist|-|--help --null --version -0 -c -h -m -t"
   "reflist||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "libcat|-|--help --version -v"
   "textpager|n|notes.txt"
+  "textpager|-e|u|utf-8"
+  "reflist|-|--help --version -j -s"
+  "reflist|-j||"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -a parts <<<"$c|"
@@ -52,4 +56,7 @@ for tool in textpager formprint hisurvey hiremap pictfix libcat reflist formfill
     failures=$((failures + 1))
   }
 done
+if [ -n "$zsh_script" ] && command -v zsh >/dev/null; then
+  zsh -n "$zsh_script" || { echo "FAIL: $zsh_script does not parse"; failures=$((failures + 1)); }
+fi
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }

@@ -1,42 +1,67 @@
-// textpager's line table: the whole-file read split in place and the line-by-line read of
-// large files, their limits and failures; the title line and its word columns.
+// textpager's text: files, bytes and pipes split into lines as the view reaches them, the
+// cells a line is laid out in, searching, the encoding option; the title line and its words.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "platform/memory.h"
-#include "tools/textpager/line_table.h"
+#include "platform/cell_renderer.h"
+#include "platform/code_page.h"
+#include "tools/textpager/line_layout.h"
+#include "tools/textpager/pager_view.h"
 #include "tools/textpager/text_pager.h"
+#include "tools/textpager/text_source.h"
 
 namespace textpager {
 namespace {
 
-class LineTableTest : public ::testing::Test {
+class TextSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vantrel-pager-XXXXXX";
     directory_ = mkdtemp(pattern);
-    live_ = vantrel::mem_live_blocks();
-    ASSERT_TRUE(line_table_create(table_));
   }
-  void TearDown() override {
-    line_table_destroy(table_);
-    vantrel::mem_fail_at(0);
-    EXPECT_EQ(vantrel::mem_live_blocks(), live_);
-    EXPECT_EQ(system(("rm -rf " + directory_).c_str()), 0);
-  }
+  void TearDown() override { EXPECT_EQ(system(("rm -rf " + directory_).c_str()), 0); }
   std::string write(const std::string& text) {
     std::string path = directory_ + "/f" + std::to_string(++files_) + ".txt";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  std::string line(int i) const { return table_.slots[i]; }
+  // Every line of the source, indexed as far as they go.
+  static std::vector<std::string> lines_of(TextSource& source) {
+    std::vector<std::string> lines;
+    for (std::int64_t i = 0; source.has_line(i); ++i) lines.emplace_back(source.line(i));
+    return lines;
+  }
+  // The same text through a pipe, read as its lines are reached.
+  std::vector<std::string> lines_through_pipe(const std::string& text) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+      std::size_t at = 0;
+      while (at < text.size()) {  // in small pieces, so that lines arrive cut
+        ssize_t n = ::write(ends[1], text.data() + at, std::min<std::size_t>(7, text.size() - at));
+        if (n <= 0) break;
+        at += std::size_t(n);
+      }
+      close(ends[1]);
+    });
+    TextSource source;
+    std::vector<std::string> lines;
+    if (source.open_stream(ends[0])) lines = lines_of(source);
+    writer.join();
+    close(ends[0]);
+    return lines;
+  }
 
-  LineTable table_{};
   std::string directory_;
-  long live_ = 0;
   int files_ = 0;
 };
 
@@ -49,7 +74,11 @@ std::string lines_of_size(long size, std::size_t line_length = 98) {
   return text;
 }
 
-TEST_F(LineTableTest, WholeFileAndLineByLineReadAlike) {
+// Files, bytes and pipes read alike: CR LF, LF and a lone CR end lines, the last line needs
+// no line end, and lines of any length, in any number, are kept whole.
+TEST_F(TextSourceTest, FilesBytesAndPipesReadAlike) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += std::to_string(i) + "\r\n";
   struct Case {
     std::string text;
     std::vector<std::string> lines;
@@ -57,102 +86,190 @@ TEST_F(LineTableTest, WholeFileAndLineByLineReadAlike) {
       {"one\r\ntwo\r\nlast", {"one", "two", "last"}},
       {"one\r\n\r\nthree\r\n", {"one", "", "three"}},
       {"a\r\n", {"a"}},
-      // Unix files read like DOS files.
+      {"\n", {""}},
       {"one\ntwo\n\nlast\n", {"one", "two", "", "last"}},
-      {"mixed\r\nends\nhere", {"mixed", "ends", "here"}},
+      {"mixed\r\nends\nhere\rand", {"mixed", "ends", "here", "and"}},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+      {std::string(255, 'a'), {std::string(255, 'a')}},
+      {"short\n" + std::string(300, 'b') + "\n", {"short", std::string(300, 'b')}},
+      {lines_of_size(70000) + "\n" + std::string(300, 'z') + "\n", {}},
+      {many, {}},
+  };
+  for (Case& c : cases) {
+    if (c.lines.empty()) {  // every line as split here
+      std::string line;
+      for (char ch : c.text) {
+        if (ch == '\n') {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          c.lines.push_back(line);
+          line.clear();
+        } else {
+          line += ch;
+        }
+      }
+      if (!line.empty()) c.lines.push_back(line);
+    }
+    TextSource from_file, from_bytes;
+    ASSERT_TRUE(from_file.open_file(write(c.text).c_str()));
+    ASSERT_TRUE(from_bytes.open_bytes(c.text));
+    EXPECT_EQ(lines_of(from_file), c.lines) << c.text.substr(0, 40);
+    EXPECT_EQ(lines_of(from_bytes), c.lines) << c.text.substr(0, 40);
+    EXPECT_EQ(lines_through_pipe(c.text), c.lines) << c.text.substr(0, 40);
+    EXPECT_TRUE(from_file.complete());
+    EXPECT_EQ(from_file.count(), std::int64_t(c.lines.size()));
+  }
+  EXPECT_EQ(lines_through_pipe("x\r"), std::vector<std::string>{"x"});
+  EXPECT_EQ(lines_through_pipe("x\r\n"), std::vector<std::string>{"x"});
+}
+
+// Lines are indexed only as far as they are asked for; lines and offsets are found from
+// anywhere, in any order.
+TEST_F(TextSourceTest, LinesAreIndexedAsTheyAreReached) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "line " + std::to_string(i) + "\n";
+  std::string path = write(text);
+  TextSource source;
+  ASSERT_TRUE(source.open_file(path.c_str()));
+  ASSERT_TRUE(source.has_line(22));
+  EXPECT_EQ(source.indexed(), 23);
+  EXPECT_FALSE(source.complete());
+  EXPECT_GT(source.estimated_count(), 100000);
+  for (std::int64_t i : {150000, 3, 64, 63, 199999, 128, 0}) {
+    ASSERT_TRUE(source.has_line(i));
+    EXPECT_EQ(source.line(i), "line " + std::to_string(i));
+    std::uint64_t start = source.line_start(i);
+    EXPECT_EQ(source.line_at(start), i);
+    EXPECT_EQ(source.line_at(start + 3), i);
+  }
+  EXPECT_FALSE(source.has_line(200000));
+  EXPECT_EQ(source.count(), 200000);
+  EXPECT_EQ(source.estimated_count(), 200000);
+}
+
+TEST_F(TextSourceTest, Unreadable) {
+  const std::string cases[] = {write(""), directory_ + "/missing.txt", directory_};
+  for (const std::string& path : cases) {
+    TextSource source;
+    EXPECT_FALSE(source.open_file(path.c_str())) << path;
+    EXPECT_FALSE(source.has_line(0));
+  }
+  TextSource source;
+  EXPECT_FALSE(source.open_bytes(""));
+  EXPECT_TRUE(lines_through_pipe("").empty());
+}
+
+std::string shown(const std::vector<DisplayCell>& cells) {
+  std::string text;
+  for (const DisplayCell& cell : cells) {
+    char encoded[4];
+    if (cell.part == CELL_RIGHT_HALF) {
+      text += '|';
+      continue;
+    }
+    if (cell.text[0] != 0) {
+      text.append(encoded, std::size_t(vantrel::utf8_encode(cell.text[0], encoded)));
+    } else if (cell.code < 0x80) {
+      text += char(cell.code);
+    } else {  // a code page 437 character by its code
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", cell.code);
+      text += hex;
+    }
+    for (int k = 1; k < 3 && cell.text[k] != 0; ++k)
+      text.append(encoded, std::size_t(vantrel::utf8_encode(cell.text[k], encoded)));
+    if (cell.flags & vantrel::CELL_BOLD) text += "*";
+    if (cell.flags & vantrel::CELL_UNDERLINE) text += "_";
+  }
+  return text;
+}
+
+// Lines as cells: code page 437 byte by byte, UTF-8 with double-width characters in two
+// cells and marks joined to their character; tabs to the next multiple of 8 columns;
+// overstrikes bold or underlined.
+TEST(LineLayout, CellsOfALine) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);  // character widths
+  struct Case {
+    Encoding encoding;
+    std::string line;
+    std::string cells;  // characters, | the right half of a wide one, * bold, _ underline
+  } cases[] = {
+      {Encoding::CP437, "Caf\xc3\xa9", "Caf<C3><A9>"},
+      {Encoding::UTF8, "Caf\xc3\xa9", "Caf\xc3\xa9"},
+      {Encoding::UTF8, "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5|\xe6\x9c\xac|"},
+      {Encoding::UTF8, "e\xcc\x81!", "e\xcc\x81!"},
+      {Encoding::UTF8, "\xe6\x97\xa5\xcc\x81x", "\xe6\x97\xa5\xcc\x81|x"},
+      {Encoding::UTF8,
+       "a\xff"
+       "b",
+       "a<FF>b"},
+      {Encoding::CP437, "a\tb", "a       b"},
+      {Encoding::UTF8, "12345678\tx", "12345678        x"},
+      {Encoding::UTF8, "\xe6\x97\xa5\tx", "\xe6\x97\xa5|      x"},
+      {Encoding::CP437, "B\bBo\bold", "B*o*ld"},
+      {Encoding::CP437, "_\bu_\bn", "u_n_"},
+      {Encoding::CP437, "x\b_", "x_"},
+      {Encoding::CP437, "_\bB\bB", "B*_"},
+      {Encoding::UTF8, "\xe2\x80\x90\b\xe2\x80\x90", "\xe2\x80\x90*"},
+      {Encoding::UTF8, "_\b\xe6\x97\xa5", "\xe6\x97\xa5_|"},
+      {Encoding::UTF8, "a\xe6\x97\xa5\b\xcc\x81", "a\xcc\x81\xe6\x97\xa5|"},
+      {Encoding::CP437, "\bx",
+       "\b"
+       "x"},
+      {Encoding::CP437, "x\b", "x\b"},
+      {Encoding::CP437, std::string("a\0b", 3), "a b"},
   };
   for (const Case& c : cases) {
-    std::string path = write(c.text);
-    for (bool whole : {true, false}) {
-      ASSERT_EQ(
-          whole ? read_text_file(table_, path.c_str()) : read_text_lines(table_, path.c_str()), 0);
-      ASSERT_EQ(table_.count, c.lines.size()) << c.text;
-      for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(line(int(i)), c.lines[i]);
-      EXPECT_EQ(table_.owns_lines, !whole);
-    }
+    std::vector<DisplayCell> cells;
+    lay_out_line(c.line, c.encoding, cells);
+    EXPECT_EQ(shown(cells), c.cells) << c.line;
   }
 }
 
-// Standard input's bytes read as the file with those bytes would be, by either reader, and
-// zero bytes show as blanks without cutting anything.
-TEST_F(LineTableTest, StandardInputBytesAndZeroBytesReadAsFilesDo) {
-  const std::string texts[] = {
-      "one\r\ntwo\r\nlast",
-      std::string("a\0b\r\n\0\r\nend\0", 12),
-      lines_of_size(WHOLE_FILE_LIMIT + 500, 120) + std::string("\0z\r\n", 4) +
-          std::string(400, 'w'),
+TEST(LineLayout, TheEncodingFollowsTheContentAndTheLocale) {
+  EXPECT_EQ(choose_encoding("Caf\xc3\xa9", true), Encoding::UTF8);
+  EXPECT_EQ(choose_encoding("Caf\xc3\xa9", false), Encoding::CP437);
+  EXPECT_EQ(choose_encoding("Caf\x82", true), Encoding::CP437);
+  EXPECT_EQ(choose_encoding("\xc0\xaf", true), Encoding::CP437);      // overlong
+  EXPECT_EQ(choose_encoding("\xed\xa0\x80", true), Encoding::CP437);  // a surrogate
+  EXPECT_EQ(choose_encoding("cut \xc3", true), Encoding::CP437);
+  // In a large file only the start is looked at, and a character cut there still counts.
+  std::string large = std::string((1 << 20) - 1, 'a') + "\xc3\xa9" + "\xff";
+  EXPECT_EQ(choose_encoding(large, true), Encoding::UTF8);
+}
+
+// A search finds the pattern as the line is shown: an overstruck word matches, and each
+// match covers the bytes that show it.
+TEST(PagerSearch, MatchesAsShown) {
+  struct Case {
+    std::string line, pattern;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> matches;
+  } cases[] = {
+      {"one two one", "one", {{0, 3}, {8, 11}}},
+      {"N\bNA\bAM\bME\bE", "NAME", {{0, 12}}},
+      {"_\bf_\bo_\bo bar", "foo", {{0, 9}}},
+      {"f\b_o\b_", "fo", {{0, 6}}},
+      {"Caf\xc3\xa9 caf\xc3\xa9", "f\xc3\xa9", {{2, 5}, {8, 11}}},
+      {"nothing", "x", {}},
+      {"aaa", "aa", {{0, 2}}},
   };
-  for (const std::string& text : texts) {
-    std::string path = write(text);
-    ASSERT_EQ(read_text_file(table_, path.c_str()), 0);
-    std::vector<std::string> from_file;
-    for (int i = 0; i < table_.count; ++i) from_file.push_back(line(i));
-    ASSERT_EQ(read_text_bytes(table_, text.data(), text.size()), 0);
-    std::vector<std::string> from_bytes;
-    for (int i = 0; i < table_.count; ++i) from_bytes.push_back(line(i));
-    EXPECT_EQ(from_bytes, from_file);
-    for (const std::string& l : from_file) EXPECT_EQ(l.find('\0'), std::string::npos);
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    for (const Match& m : find_matches(c.line, c.pattern)) found.emplace_back(m.first, m.end);
+    EXPECT_EQ(found, c.matches) << c.line;
   }
-  std::string path = write(texts[1]);
-  for (bool whole : {true, false}) {
-    ASSERT_EQ(whole ? read_text_file(table_, path.c_str()) : read_text_lines(table_, path.c_str()),
-              0);
-    ASSERT_EQ(table_.count, 3);
-    EXPECT_EQ(line(0), "a b");
-    EXPECT_EQ(line(1), " ");
-    EXPECT_EQ(line(2), "end ");
-  }
-  EXPECT_EQ(read_text_bytes(table_, "", 0), 1);
+  EXPECT_EQ(pattern_bytes("caf\x82", Encoding::UTF8), "caf\xc3\xa9");
+  EXPECT_EQ(pattern_bytes("caf\x82", Encoding::CP437), "caf\x82");
 }
 
-TEST_F(LineTableTest, SizeDecidesTheReader) {
-  std::string exact = write(lines_of_size(WHOLE_FILE_LIMIT));
-  ASSERT_EQ(read_text_file(table_, exact.c_str()), 0);
-  EXPECT_FALSE(table_.owns_lines);
-  std::string over = write(lines_of_size(WHOLE_FILE_LIMIT + 1));
-  ASSERT_EQ(read_text_file(table_, over.c_str()), 0);
-  EXPECT_TRUE(table_.owns_lines);
-  EXPECT_EQ(line(table_.count - 1), std::string(1 + (WHOLE_FILE_LIMIT + 1) % 100 - 1, 'y'));
-}
-
-TEST_F(LineTableTest, Limits) {
-  std::string many;
-  for (int i = 0; i < 5000; ++i) many += std::to_string(i) + "\r\n";
-  std::string path = write(many);
-  ASSERT_EQ(read_text_file(table_, path.c_str()), 0);
-  EXPECT_EQ(table_.count, MAX_LINES);
-  EXPECT_EQ(line(MAX_LINES - 1), std::to_string(MAX_LINES - 1));
-
-  // A 300-character line in a large file comes in pieces of 159 characters.
-  std::string big = lines_of_size(WHOLE_FILE_LIMIT + 10) + "\n" + std::string(300, 'z') + "\n";
-  path = write(big);
-  ASSERT_EQ(read_text_file(table_, path.c_str()), 0);
-  EXPECT_EQ(line(table_.count - 2), std::string(159, 'z'));
-  EXPECT_EQ(line(table_.count - 1), std::string(141, 'z'));
-}
-
-TEST_F(LineTableTest, Unreadable) {
-  const std::string cases[] = {write(""), write(std::string(255, 'a')),
-                               write("short\n" + std::string(255, 'b') + "\n"),
-                               directory_ + "/missing.txt"};
-  for (const std::string& path : cases) {
-    EXPECT_EQ(read_text_file(table_, path.c_str()), 1) << path;
-    EXPECT_EQ(table_.count, 0);
-  }
-  std::string ok = write(std::string(254, 'a'));
-  EXPECT_EQ(read_text_file(table_, ok.c_str()), 0);
-}
-
-TEST_F(LineTableTest, MemoryFailures) {
-  std::string small = write("a\r\nb\r\n");
-  vantrel::mem_fail_at(1);
-  EXPECT_EQ(read_text_file(table_, small.c_str()), 1);
-  std::string large = write(lines_of_size(WHOLE_FILE_LIMIT + 100));
-  for (long n : {1L, 50L, 600L}) {
-    vantrel::mem_fail_at(n);
-    EXPECT_EQ(read_text_file(table_, large.c_str()), 1);
-    EXPECT_EQ(table_.count, 0);
-  }
+TEST(PagerOptions, EncodingNames) {
+  EncodingChoice choice = EncodingChoice::BY_CONTENT;
+  EXPECT_TRUE(parse_encoding("cp437", &choice));
+  EXPECT_EQ(choice, EncodingChoice::CP437);
+  EXPECT_TRUE(parse_encoding("UTF-8", &choice));
+  EXPECT_EQ(choice, EncodingChoice::UTF8);
+  EXPECT_TRUE(parse_encoding("utf8", &choice));
+  EXPECT_FALSE(parse_encoding("latin1", &choice));
+  EXPECT_EQ(choice, EncodingChoice::UTF8);
 }
 
 TEST(PagerTitle, WordsStayInTheirColumns) {

@@ -43,10 +43,22 @@ options() {
     [[ $(head -n 1 help.out) =~ ^$name\ -\ [a-z].+[^.]$ ]] ||
       fail "$name --help: no one-line description: $(head -n 1 help.out)"
     [ "$(tail -n 1 help.out)" = "See man $name" ] || fail "$name --help: no 'See man $name'"
-    usage=$(grep -m 1 "^usage: $name" help.out)
-    [ -n "$usage" ] || fail "$name --help: no usage line"
-    for option in $(grep -o -- '\[-[a-z]' <<<"$usage" | tr -d '[') --help --version; do
-      grep -qE -- "^  (-[a-z], )?$option( |$)" help.out || fail "$name --help does not explain $option"
+    # The usage a wrong command line gives (libcat's on standard output), in the help too.
+    case $name in
+      formfill | paneltext | picklist) "${program[$name]}" -x >usage.out 2>&1 </dev/null ;;
+      *) "${program[$name]}" >usage.out 2>&1 </dev/null ;;
+    esac
+    usage=$(sed -n '/^usage: /,$p' usage.out | grep -E '^(usage: |       )')
+    [ -n "$usage" ] || fail "$name: no usage text for a wrong command line"
+    while IFS= read -r line; do
+      grep -qxF -- "$line" help.out || fail "$name --help lacks the usage line '$line'"
+    done <<<"$usage"
+    # Every option of the usage and of the manual page's OPTIONS has its line.
+    page_options=$(sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$source_dir/docs/man/$name.1" |
+      grep -oE '^\.(B|BI|BR) \\-(\\-)?[a-z0-9]+' | sed 's/^\.[A-Z]* //; s/\\//g')
+    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ') $page_options --help \
+                  --version; do
+      grep -qE -- "^  (-[a-z], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
     done
     case $name in
       formfill | paneltext | picklist)
@@ -153,6 +165,8 @@ file_lists() {
 # what failed with status 1; it never ends in an uncaught exception or reports success for
 # files it did not process.
 out_of_memory() {
+  # The dynamic loader, which runs before the program, may itself run out of room.
+  local loader_failure='error while loading shared libraries|cannot allocate TLS'
   local lowest=0
   for kb in $(seq 2000 200 40000); do
     if (ulimit -v "$kb" && "${program[hisurvey]}" --version) >/dev/null 2>&1; then
@@ -172,7 +186,7 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+      elif ! grep -q -E "$loader_failure" <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
@@ -181,8 +195,8 @@ out_of_memory() {
     (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
     status=$? err=$(cat .err)
     case "$status:$err" in
-      0: | "1:formprint: not enough memory" | 127:*) ;;
-      *) fail "formprint at $kb KB: status $status: $err" ;;
+      0: | "1:formprint: not enough memory") ;;
+      *) grep -q -E "$loader_failure" <<<"$err" || fail "formprint at $kb KB: status $status: $err" ;;
     esac
   done
 }

@@ -1,6 +1,7 @@
 #include "tools/textpager/text_pager.h"
 
 #include <errno.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,14 +9,15 @@
 #include <cstring>
 
 #include "components/browse_window.h"
-#include "platform/memory.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_resize.h"
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
-#include "tools/textpager/line_table.h"
 #include "tools/textpager/pager_field_types.h"
+#include "tools/textpager/pager_view.h"
+#include "tools/textpager/text_source.h"
 
 using namespace vantrel;
 
@@ -84,9 +86,8 @@ void bind_pager_keys(Screen* screen) {
     char key;
     std::uint8_t code;
   };
-  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN},
-                                  {'f', FN_PGDN}, {'b', FN_PGUP}, {'g', FN_HOME},
-                                  {'G', FN_END}};
+  constexpr Binding bindings[] = {{'j', FN_DOWN}, {'k', FN_UP},   {' ', FN_PGDN}, {'f', FN_PGDN},
+                                  {'b', FN_PGUP}, {'g', FN_HOME}, {'G', FN_END}};
   for (const Binding& binding : bindings) {
     auto key = static_cast<std::uint8_t>(binding.key);
     bool bound = false;
@@ -104,8 +105,7 @@ void bind_pager_keys(Screen* screen) {
   }
 }
 
-std::uint16_t pager_key_hook(Screen* screen, BrowseWindow* browse, void*) {
-  std::uint16_t event = browse->last_event;
+std::uint16_t pager_key_hook(Screen* screen, std::uint16_t event) {
   if (event == MOUSE_LEFT_PRESS) {
     const InputState* input = screen->input;
     if (input->mouse_row != 0) return 0;
@@ -130,48 +130,54 @@ static bool standard_input_is_data() {
   return fstat(0, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode));
 }
 
-// All of standard input, or as much of it as the line table can show.
-static std::string read_standard_input() {
-  constexpr std::size_t enough = std::size_t(LINE_PIECE) * MAX_LINES + 2;
-  std::string bytes;
-  char buffer[1 << 14];
-  while (bytes.size() < enough) {
-    ssize_t count = read(0, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    bytes.append(buffer, std::size_t(count));
+bool parse_encoding(const char* name, EncodingChoice* choice) {
+  std::string lower;
+  for (const char* p = name; *p != '\0'; ++p)
+    lower += char(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+  if (lower == "cp437" || lower == "437") {
+    *choice = EncodingChoice::CP437;
+  } else if (lower == "utf-8" || lower == "utf8") {
+    *choice = EncodingChoice::UTF8;
+  } else {
+    return false;
   }
-  return bytes;
+  return true;
 }
 
 int run_textpager(int argc, char** argv) {
+  // -e cp437 or -e utf-8 before the names forces the encoding of every file. The options
+  // stay at the head of the file list, which is used from after them.
+  EncodingChoice forced = EncodingChoice::BY_CONTENT;
+  int skipped = 0;
+  while (argc - skipped >= 2 && std::strcmp(argv[1 + skipped], "-e") == 0) {
+    if (argc - skipped < 3 || !parse_encoding(argv[2 + skipped], &forced)) {
+      std::fputs(ENCODING_TEXT, stderr);
+      return 1;
+    }
+    skipped += 2;
+  }
+  argc -= skipped;
+
   const bool from_input = argc < 2 && standard_input_is_data();
   if (argc < 2 && !from_input) {
     std::fputs(USAGE_TEXT, stderr);
     return 0;
   }
-  LineTable lines;
-  if (!line_table_create(lines)) {
-    std::fputs(NO_MEMORY_TEXT, stderr);
-    return 1;
-  }
-  std::string input_bytes;
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8_locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  TextSource text;
   char input_name[] = "(standard input)";
   char* input_list[] = {argv[0], input_name, nullptr};
-  char** files = input_list;
-  if (from_input) {
-    input_bytes = read_standard_input();
-  } else {
-    files = expand_file_arguments(argv, FILE_LIST_CAPACITY);
-  }
+  char** files =
+      from_input ? input_list : expand_file_arguments(argv, FILE_LIST_CAPACITY) + skipped;
 
   Screen* screen = nullptr;
   StartOptions start;
   start.install_field_types = install_pager_field_types;
   screen_open(&screen, nullptr, 0, start);  // a failure ends the program with the run time's text
   bind_pager_keys(screen);
-  // Slot 0 (the program's own path) is emptied to mark the start of the list; it is put
-  // back at the end so that the list still owns its copy.
+  // Slot 0 (the program's own path, or the last option) is emptied to mark the start of the
+  // list; it is put back at the end so that the list still owns its copy.
   char* program_path = files[0];
   files[0] = nullptr;
 
@@ -187,16 +193,29 @@ int run_textpager(int argc, char** argv) {
   window.data = value;
   window.xa = &xa;
 
+  PagerSearch search;
+  bool input_read = false;
   choice = Choice{};
+  int shown_slot = -1;  // the file whose text is in text (standard input is read once)
+  PagerPosition position;
   for (int slot = 1; slot >= 1 && files[slot] != nullptr;) {
     const char* name = files[slot];
-    int unread = from_input ? read_text_bytes(lines, input_bytes.data(), input_bytes.size())
-                            : read_text_file(lines, name);
-    if (unread != 0) {
-      show_unreadable(screen, name);
-      ++slot;
-      continue;
+    if (shown_slot != slot) {
+      bool readable = from_input ? (input_read || text.open_stream(0)) : text.open_file(name);
+      input_read = from_input && readable;
+      if (!readable) {
+        show_unreadable(screen, name);
+        shown_slot = -1;
+        ++slot;
+        continue;
+      }
+      shown_slot = slot;
+      position = PagerPosition{};
     }
+    Encoding encoding = forced == EncodingChoice::CP437 ? Encoding::CP437
+                        : forced == EncodingChoice::UTF8
+                            ? Encoding::UTF8
+                            : choose_encoding(text.bytes(), utf8_locale);
     choice.previous_shown = files[slot - 1] != nullptr;
     choice.next_shown = files[slot + 1] != nullptr;
     std::string title = compose_title(name, choice.previous_shown, choice.next_shown,
@@ -206,25 +225,26 @@ int run_textpager(int argc, char** argv) {
     window.width = static_cast<std::uint8_t>(screen->virtual_last_column - 1);
     window.height = static_cast<std::uint8_t>(screen->virtual_last_row - 1);
 
-    BrowseWindow browse{};
-    browse.window = &window;
-    browse.items = lines.slots;
-    browse.item_count = static_cast<std::int16_t>(lines.count);
-    browse.options = BROWSE_OPEN_WINDOW;
-    if (screen->input != nullptr && screen->input->mouse_event_mask != 0)
-      browse.options |= BROWSE_VBAR;
-    browse.attr_bars = 1;
-    browse.repeat_interval = REPEAT_INTERVAL;
-    browse.callback = pager_key_hook;
-    int result = browse_open(screen, &browse);
-    if (result >= 0) result = browse_run(screen, &browse);
-    browse_close(&browse);
+    PagerOptions options;
+    options.scroll_bar = screen->input != nullptr && screen->input->mouse_event_mask != 0;
+    options.attr_bars = 1;
+    options.repeat_interval = REPEAT_INTERVAL;
+    options.hook = pager_key_hook;
+    int result = pager_view_run(screen, window, text, encoding, options, search, position);
+    if (result == PAGER_RESIZED) {
+      // The same file again, from the same line, in a window of the new size.
+      int columns = 0, rows = 0;
+      if (!screen_size_changed(screen, &columns, &rows)) continue;
+      if (screen_resize(screen, columns, rows) != 0) break;
+      window.level = WINDOW_LEVEL;
+      continue;
+    }
     if (result < 0 || choice.exit_chosen) break;
     slot += choice.go_back ? -1 : 1;
     choice.go_back = false;
   }
 
-  line_table_destroy(lines);
+  text.close();
   files[0] = program_path;
   return screen_close(&screen);
 }
