@@ -190,7 +190,8 @@ out_of_memory() {
         fail "$name at $kb KB: status $status: $err"
       fi
     done
-    # The panel is there: lack of memory is never reported as an unreadable panel.
+    # The panel is there: lack of memory is never reported as an unreadable panel. (127:
+    # the program could not even be loaded.)
     (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
     status=$? err=$(cat .err)
     case "$status:$err" in
