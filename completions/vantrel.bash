@@ -26,7 +26,12 @@ _vantrel() {
   COMPREPLY=()
   local options="--help --version" takes=files
   case $tool in
-    textpager) ;;
+    textpager)
+      options="-e $options"
+      if [[ $prev == -e ]]; then
+        COMPREPLY=($(compgen -W "cp437 utf-8" -- "$cur"))
+        return 0
+      fi ;;
     formprint) options="-b $options" takes=panels ;;
     hisurvey | hiremap | pictfix) takes=panels ;;
     libcat) options="-v $options" ;;
