@@ -186,7 +186,10 @@ FormResult Form::run() {
         break;
       }
       const std::string after = panel_.field(number).text();
-      if (after != before && on_change_) on_change_(number, after);
+      if (after != before) {
+        field.flags |= TEXT_STORED;  // what was entered is saved with the panel
+        if (on_change_) on_change_(number, after);
+      }
       if (step == Step::again) {
         resume = true;
         continue;

@@ -1,6 +1,13 @@
 # Installation: the tools and their manual pages (component "tools"), and for developers
 # the libraries, the public headers under include/vantrel/, a CMake package with vantrel::
 # targets and pkg-config files (component "dev").
+
+# Debian's multiarch library directory (lib/x86_64-linux-gnu) whatever the prefix, as the
+# packages install under /usr: GNUInstallDirs itself picks it only for the prefix /usr.
+if(NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,7 +17,8 @@ install(TARGETS ${vantrel_built_libraries} vantrel_umbrella
   EXPORT VantrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev NAMELINK_COMPONENT dev
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # Only the public headers: #include <vantrel/...> with -I<prefix>/include.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vantrel/

@@ -28,16 +28,11 @@ add_library(vantrel::vantrel ALIAS vantrel_umbrella)
 
 foreach(target ${vantrel_built_libraries})
   # Shared builds: a SONAME of the major version, the full version on the file.
+  # Each finds the others beside it, wherever the prefix.
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION}
-                                             SOVERSION ${PROJECT_VERSION_MAJOR})
-  # The libraries must link with any compiler: with link-time optimisation on (for the
-  # tools), GCC's objects also carry real code; other compilers' would be bitcode only,
-  # so the libraries are built without it there.
-  if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -ffat-lto-objects)
-    else()
-      set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
-    endif()
-  endif()
+                                             SOVERSION ${PROJECT_VERSION_MAJOR}
+                                             INSTALL_RPATH "$ORIGIN")
+  # The installed libraries hold real object code, linkable by any compiler: no
+  # link-time optimisation for them, whatever the tools use.
+  set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
 endforeach()

@@ -15,36 +15,41 @@ struct is_bitmask : std::false_type {};
 template <typename E>
 concept Bitmask = std::is_enum_v<E> && is_bitmask<E>::value;
 
-/// @name Bitwise operators on a Bitmask
-/// @{
+/// The bits of either.
 template <Bitmask E>
 constexpr E operator|(E a, E b) noexcept {
   using U = std::underlying_type_t<E>;
   return static_cast<E>(static_cast<U>(static_cast<U>(a) | static_cast<U>(b)));
 }
+/// The bits of both.
 template <Bitmask E>
 constexpr E operator&(E a, E b) noexcept {
   using U = std::underlying_type_t<E>;
   return static_cast<E>(static_cast<U>(static_cast<U>(a) & static_cast<U>(b)));
 }
+/// The bits of one but not the other.
 template <Bitmask E>
 constexpr E operator^(E a, E b) noexcept {
   using U = std::underlying_type_t<E>;
   return static_cast<E>(static_cast<U>(static_cast<U>(a) ^ static_cast<U>(b)));
 }
+/// Every bit not set.
 template <Bitmask E>
 constexpr E operator~(E a) noexcept {
   using U = std::underlying_type_t<E>;
   return static_cast<E>(static_cast<U>(~static_cast<U>(a)));
 }
+/// Adds the bits of b.
 template <Bitmask E>
 constexpr E& operator|=(E& a, E b) noexcept {
   return a = a | b;
 }
+/// Keeps only the bits of b.
 template <Bitmask E>
 constexpr E& operator&=(E& a, E b) noexcept {
   return a = a & b;
 }
+/// Flips the bits of b.
 template <Bitmask E>
 constexpr E& operator^=(E& a, E b) noexcept {
   return a = a ^ b;
@@ -54,7 +59,6 @@ template <Bitmask E>
 constexpr bool has_any(E flags, E bits) noexcept {
   return static_cast<std::underlying_type_t<E>>(flags & bits) != 0;
 }
-/// @}
 
 }  // namespace v1
 }  // namespace vantrel

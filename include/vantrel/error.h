@@ -68,5 +68,7 @@ class Error : public std::system_error {
 }  // namespace v1
 }  // namespace vantrel
 
+/// @cond
 template <>
 struct std::is_error_code_enum<vantrel::errc> : std::true_type {};
+/// @endcond

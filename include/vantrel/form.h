@@ -33,8 +33,9 @@ struct FieldValue {
 
 /// The end of a form: how it ended and the values of its entry fields.
 struct FormResult {
-  FormEnd end = FormEnd::cancelled;
-  std::vector<FieldValue> values;  ///< the entry fields of the level, in the panel's order
+  FormEnd end = FormEnd::cancelled;  ///< how the form ended
+  std::vector<FieldValue> values;    ///< the entry fields of the level, in the panel's order
+  /// True when the form was finished.
   bool done() const noexcept { return end == FormEnd::done; }
   /// The value of field `number`; throws Error(no_such_field) when it is not among them.
   const std::string& text(int number) const;
@@ -62,7 +63,9 @@ class Form {
   Form& prefill(int field, std::string_view utf8);
   /// Checks field `field` when the user leaves it or finishes the form.
   Form& check(int field, FieldCheck check);
+  /// Told of every value the user changed, when the field is left.
   Form& on_change(ChangeHook hook);
+  /// Sees every key first; KeyAnswer::finish finishes the form, cancel cancels it.
   Form& on_key(KeyHook hook);
 
   /// Shows the form and runs entry until it is done or cancelled. A form without entry

@@ -53,7 +53,9 @@ class Key {
   /// From the run time's event word: a function code in the low byte, or a character in
   /// the high byte with a zero low byte.
   constexpr explicit Key(std::uint16_t word) noexcept : word_(word) {}
+  /// The event word.
   constexpr std::uint16_t word() const noexcept { return word_; }
+  /// True for a character key.
   constexpr bool is_character() const noexcept { return word_ != 0 && (word_ & 0xFF) == 0; }
   /// The function key, or FunctionKey::none for a character.
   constexpr FunctionKey function() const noexcept { return static_cast<FunctionKey>(word_ & 0xFF); }

@@ -22,8 +22,12 @@ class MultipleFile {
   [[nodiscard]] static MultipleFile open(const std::filesystem::path& multiple_file,
                                          const std::filesystem::path& index_file);
 
+  /// Takes the other's open file; the other is left closed (only to be destroyed or
+  /// assigned).
   MultipleFile(MultipleFile&& other) noexcept;
+  /// Closes this one and takes the other's open file.
   MultipleFile& operator=(MultipleFile&& other) noexcept;
+  /// Closes the multiple file. Panels loaded from it stay valid.
   ~MultipleFile();
 
   /// The names in the index, in its order (upper case, without padding).

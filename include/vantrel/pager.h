@@ -16,6 +16,7 @@ inline namespace v1 {
 /// Shows lines (UTF-8) until Esc (or a key hook's finish or cancel).
 class Pager {
  public:
+  /// The lines to show (UTF-8); the session must outlive the pager.
   Pager(Session& session, std::vector<std::string> items);
 
   /// A title in the window's top border.

@@ -54,10 +54,11 @@ enum class EntryType : std::uint8_t {
 
 /// A field's place on the screen, in character cells (0-based).
 struct Rect {
-  int column = 0;
-  int row = 0;
-  int width = 0;
-  int height = 0;
+  int column = 0;  ///< left column
+  int row = 0;     ///< top row
+  int width = 0;   ///< columns
+  int height = 0;  ///< rows
+  /// Same place and size.
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -71,14 +72,17 @@ class Field {
   Rect rect() const noexcept;
   /// The display level (0 to 127; 126 and above are window levels).
   int level() const noexcept;
+  /// The field's flags.
   FieldFlags flags() const noexcept;
   /// True for a field the user enters.
   bool is_entry() const noexcept { return has_any(flags(), FieldFlags::entry); }
+  /// What the field accepts when entered.
   EntryType entry_type() const noexcept;
   /// The check type: which check routine the run time applies (0 the standard one).
   int check_type() const noexcept;
-  /// Bytes of one value and the number of values (occurrences) the field holds.
+  /// Bytes of one value.
   int element_size() const noexcept;
+  /// The number of values (occurrences) the field holds.
   int occurrences() const noexcept;
   /// The fill character shown in empty positions, in code page 437.
   char fill_byte() const noexcept;
@@ -108,7 +112,7 @@ struct SaveResult {
 };
 
 /// A panel in memory, owning its fields. Movable, not copyable; released when it goes.
-/// Not thread-safe: one thread uses a panel at a time (different panels are independent).
+/// Like the whole library, not thread-safe: use it from one thread at a time.
 class Panel {
  public:
   /// Loads the panel file `name`, looked up as the system does: as written, with the
@@ -116,8 +120,11 @@ class Panel {
   /// case. Throws Error (cannot_open, read_failed, damaged, too_large, no_memory).
   [[nodiscard]] static Panel load(const std::filesystem::path& name);
 
+  /// Takes the other's fields; the other is left empty (only to be destroyed or assigned).
   Panel(Panel&& other) noexcept;
+  /// Releases this panel's fields and takes the other's.
   Panel& operator=(Panel&& other) noexcept;
+  /// Releases the fields.
   ~Panel();
 
   /// The title (UTF-8).

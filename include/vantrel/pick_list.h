@@ -17,6 +17,7 @@ inline namespace v1 {
 /// the current line, Esc cancels.
 class PickList {
  public:
+  /// The lines to choose from (UTF-8); the session must outlive the list.
   PickList(Session& session, std::vector<std::string> items);
 
   /// A title in the window's top border.

@@ -11,8 +11,7 @@ inline namespace v1 {
 /// Takes the terminal for showing forms, pick lists and pagers, and gives it back exactly
 /// as it was when it goes: at the end of its scope, when an exception passes, and on the
 /// signals that end a program (interrupt, terminate, hang-up, quit and the fatal ones).
-/// Never ends the program. One session is open at a time; it belongs to the thread that
-/// opened it.
+/// Never ends the program. One session is open at a time.
 class Session {
  public:
   /// Starts the run time on the terminal (/dev/tty, whatever the standard streams are).
@@ -23,8 +22,9 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  /// The screen's size in character cells.
+  /// The screen's width in character cells.
   int width() const noexcept;
+  /// The screen's height in character cells.
   int height() const noexcept;
 
   /// Shows a line of text (UTF-8) on the message line; empty clears it.
