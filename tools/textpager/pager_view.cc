@@ -678,6 +678,12 @@ int pager_view_run(Screen* screen, PanelField& window, TextSource& text, Encodin
 std::vector<Match> find_matches(std::string_view line, std::string_view pattern) {
   std::vector<Match> matches;
   if (pattern.empty()) return matches;
+  if (line.find('\b') == std::string_view::npos) {  // shown as it is: its bytes will do
+    for (std::size_t at = line.find(pattern); at != std::string_view::npos;
+         at = line.find(pattern, at + pattern.size()))
+      matches.push_back(Match{std::uint32_t(at), std::uint32_t(at + pattern.size())});
+    return matches;
+  }
   // The line as shown, character by character (a lead byte and the continuation bytes
   // after it): an overstruck character counts once, at the bytes that show it.
   struct Unit {
