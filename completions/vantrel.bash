@@ -46,7 +46,7 @@ _vantrel() {
       # paneltext -b TEXTFILE [PANEL]: the text file is any file.
       [[ $prev == -b ]] && takes=files ;;
     picklist)
-      options="-m -t -c -h $options"
+      options="-m -0 --null -t -c -h $options"
       [[ $prev == -t || $prev == -c ]] && return 0 ;;
   esac
   if [[ $cur == -* ]]; then

@@ -40,7 +40,8 @@ bool is_leave_key(std::uint16_t code) {
     case FN_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case FN_F4:  // once its check has passed
+    case FN_F4:      // once its check has passed
+    case FN_RESIZE:  // the caller lays the screen out again and enters the field anew
       return true;
     default:
       return false;
@@ -766,6 +767,11 @@ void key_loop(Entry& e) {
   while (!e.leave) {
     e.insert = e.screen->insert_mode != 0 && !e.picture;
     std::uint16_t event = next_event(e);
+    if (event == FN_RESIZE) {
+      e.view.key = 0;
+      e.view.key_code = FN_RESIZE;
+      return;
+    }
     clear_reason(e, true);
     const std::uint16_t answer = key_action(e, event);
     e.view.key_code = event;

@@ -197,9 +197,11 @@ class CursesTerminal : public TerminalBackend {
   int fd_ = -1;
   bool utf8_ = false;
   bool mouse_ = false;
-  int mouse_checked_ = 0;  // 0 unknown, 1 no, 2 yes
-  bool sixteen_ = false;   // 16 colours with pairs for all of them
-  bool refused_ = false;   // a take-over failed: the terminal cannot be used
+  int mouse_checked_ = 0;      // 0 unknown, 1 no, 2 yes
+  int cursor_visibility_ = 1;  // what curs_set last set: 0 hidden, 1 normal, 2 very visible,
+                               // -1 not known (after a suspension)
+  bool sixteen_ = false;       // 16 colours with pairs for all of them
+  bool refused_ = false;       // a take-over failed: the terminal cannot be used
   InputDecoder decoder_;
   long escape_delay_ = DEFAULT_ESCAPE_DELAY_MS;
   long last_byte_ms_ = 0;           // when the newest undecoded bytes arrived
@@ -421,6 +423,7 @@ bool CursesTerminal::take_over() {
   continued = 0;
   taken = 1;
   refused_ = false;
+  cursor_visibility_ = 1;
   erase();
   return true;
 }
@@ -468,6 +471,7 @@ void CursesTerminal::suspend() {
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(fd_, &restore_modes);  // the shell's modes now
   reset_prog_mode();
+  cursor_visibility_ = -1;
   continued = 0;
   taken = 1;
   handle_resize();
@@ -488,8 +492,11 @@ void CursesTerminal::hang_up() {
 void CursesTerminal::handle_resize() {
   resized = 0;
   winsize window{};
-  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0)
+  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+    const bool changed = window.ws_row != LINES || window.ws_col != COLS;
     resizeterm(window.ws_row, window.ws_col);
+    if (changed) terminal_resized();
+  }
   clearok(curscr, TRUE);
   video_mark_all_changed();
 }
@@ -502,6 +509,7 @@ void CursesTerminal::handle_signals() {
   }
   if (continued) {  // stopped by something else: the terminal may show anything now
     continued = 0;
+    cursor_visibility_ = -1;
     handle_resize();
     enter_modes();
     update();
@@ -587,11 +595,12 @@ void CursesTerminal::update() {
   video_clear_changed();
   bool hidden = display.cursor_start > display.cursor_end || (display.cursor_start & 0x20);
   leaveok(stdscr, hidden ? TRUE : FALSE);  // a hidden cursor need not be moved
-  if (hidden) {
-    curs_set(0);
-  } else {
-    curs_set(display.cursor_end - display.cursor_start >= 6 ? 2 : 1);
-  }
+  const int visibility = hidden ? 0 : display.cursor_end - display.cursor_start >= 6 ? 2 : 1;
+  // Some terminals' very-visible sequence only changes the cursor's style (screen and tmux
+  // send no show-cursor in it): a hidden cursor is made normal first.
+  if (visibility == 2 && cursor_visibility_ != 2) curs_set(1);
+  if (visibility != cursor_visibility_ && curs_set(visibility) != ERR)
+    cursor_visibility_ = visibility;
   if (!hidden) {
     int cursor_row = display.cursor_row < rows ? display.cursor_row : rows - 1;
     int cursor_column = display.cursor_column < columns ? display.cursor_column : columns - 1;

@@ -1,5 +1,7 @@
 #include "runtime/screen_buffer.h"
 
+#include <cstring>
+
 #include "platform/keyboard.h"
 #include "runtime_fixture.h"
 
@@ -157,6 +159,45 @@ TEST_F(ScreenBufferTest, ClearResetsCellsItemsAndCursor) {
   EXPECT_EQ(screen_->cursor_row, 0);
   EXPECT_EQ(screen_->item_map_enable, 1);
   EXPECT_EQ(video_attribute(3, 3), 0x17);
+}
+
+// Blanking only what was drawn leaves, on a screen whose changes never reach the terminal,
+// the cells and items a whole clear leaves: text, repeated pairs, a scroll bar, items.
+TEST_F(ScreenBufferTest, ClearingTheDrawnCellsLeavesWhatAClearLeaves) {
+  open_root("", true);
+  screen_->display_update_mask = 0;
+  screen_->item_map_enable = 1;
+  const std::size_t cells = 2 * 80 * 25;
+  for (bool whole : {true, false}) {
+    clear_screen(screen_);
+    if (!whole) clear_drawn_cells(screen_);  // the first takes the whole clear's marks
+    screen_->current_item = 9;
+    set_cursor(screen_, 70, 2, false);
+    put_string(screen_, "past the last column");
+    set_cursor(screen_, 0, 24, false);
+    put_cells(screen_,
+              "a"
+              "bO",
+              -4, 30);
+    draw_scroll_bar(screen_, 1, 0, 5, 1, 2, 3);
+    set_cursor(screen_, 12, 10, false);
+    if (whole) {
+      clear_screen(screen_);
+    } else {
+      clear_drawn_cells(screen_);
+    }
+    static std::uint8_t blank[cells];
+    static std::uint16_t no_items[80 * 25];
+    if (whole) {
+      std::memcpy(blank, screen_->cells, cells);
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(screen_->cells, blank, cells), 0);
+    EXPECT_EQ(std::memcmp(screen_->item_map, no_items, sizeof no_items), 0);
+    EXPECT_EQ(screen_->cursor_column, 0);
+    EXPECT_EQ(screen_->cursor_row, 0);
+    EXPECT_EQ(screen_->item_map_enable, 1);
+  }
 }
 
 TEST_F(ScreenBufferTest, StartAndEndDisplayOnTallScreen) {

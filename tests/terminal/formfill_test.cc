@@ -1,7 +1,8 @@
 // formfill in tmux (80 x 25) on the example membership form: typing into every kind of
 // field, the editing keys, moving between fields by key and mouse, finishing with a
 // required field left empty, help, the level-1 pop-up, the output as lines and as JSON,
-// cancelling, and the terminal given back. The command-line failures need no terminal.
+// cancelling, and the terminal given back; a terminal smaller than the form, and one that
+// changes its size. The command-line failures need no terminal.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -65,9 +66,10 @@ class FormfillTest : public ::testing::Test {
   }
 
   // Runs formfill on the arguments in the test's directory, its output kept in a file.
-  void start(const std::string& arguments) {
-    tmux_->start("cd " + directory_ + "; LC_ALL=C.UTF-8 " + FORMFILL + " " + arguments +
-                 " > out 2> err");
+  void start(const std::string& arguments, int columns = 80, int rows = 25) {
+    tmux_->start(
+        "cd " + directory_ + "; LC_ALL=C.UTF-8 " + FORMFILL + " " + arguments + " > out 2> err",
+        columns, rows);
     ASSERT_TRUE(wait_for("MEMBERSHIP")) << screen();
   }
   std::string screen() { return tmux_->screen(); }
@@ -417,6 +419,93 @@ TEST_F(FormfillTest, CancelledByEscOrTheRightButton) {
     EXPECT_EQ(output(), "");
     expect_terminal_given_back();
   }
+}
+
+// The 0-based row the text shows on, or -1.
+int row_of(const std::string& screen, const std::string& text) {
+  std::istringstream lines(screen);
+  std::string line;
+  for (int r = 0; std::getline(lines, line); ++r)
+    if (line.find(text) != std::string::npos) return r;
+  return -1;
+}
+
+// In a terminal smaller than the form the view follows the field entered, its border in
+// sight; the terminal's last row is the message row, never typed over; the cursor is
+// always on the screen, above that row.
+TEST_F(FormfillTest, SmallerThanTheForm) {
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{60, 20}, {80, 12}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory_).c_str()), 0);
+    start("MEMBER", size.columns, size.rows);
+    const int last = size.rows - 1;
+    auto expect_field = [&](const char* help, const char* label) {
+      expect_in(help);
+      const std::string shown = screen();
+      EXPECT_EQ(row_of(shown, help), last) << shown;
+      EXPECT_GE(row_of(shown, label), 0) << shown;
+      const int cursor_row = std::stoi(tmux_->format("#{cursor_y}"));
+      EXPECT_LT(cursor_row, last) << shown;
+      EXPECT_EQ(cursor_row, row_of(shown, label)) << shown;
+    };
+    expect_field(NAME_HELP, "Name:");
+    EXPECT_GE(row_of(screen(), "MEMBERSHIP"), 0);  // the border above the first field
+    type("Al");
+    send("C-End");
+    expect_field(REMARKS_HELP, "Remarks:");
+    type("remark");
+    ASSERT_TRUE(wait_for("remark_")) << screen();
+    send("BTab");
+    expect_field(CHILDREN_HELP, "Children:");
+    send("F3");  // the plan is required: the message shows and the plan is entered
+    ASSERT_TRUE(wait_for("Please complete this field")) << screen();
+    EXPECT_EQ(row_of(screen(), "Please complete this field"), last) << screen();
+    EXPECT_GE(row_of(screen(), "Plan:"), 0) << screen();
+    type("s");
+    expect_field(CONTACT_HELP, "Contact by:");
+    std::string out = finish();
+    EXPECT_EQ(out.rfind("3\tAl\n", 0), 0u) << out;
+    EXPECT_NE(out.find("\n9\tStudent\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n19\tremark\n"), std::string::npos) << out;
+    expect_terminal_given_back();
+  }
+}
+
+// Each size change lays the form out again; what was typed, the field entered and the
+// message line stay.
+TEST_F(FormfillTest, LaidOutAgainOnResize) {
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{60, 20}, {100, 30}, {80, 25}, {40, 10}};
+  start("MEMBER");
+  type("Al");
+  send("C-End");
+  expect_in(REMARKS_HELP);
+  send("F3");
+  ASSERT_TRUE(wait_for("Please complete this field")) << screen();
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    tmux_->resize(size.columns, size.rows);
+    const int last = size.rows - 1;
+    for (int i = 0; i < 250 && row_of(screen(), "Please complete this field") != last; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string shown = screen();
+    EXPECT_EQ(row_of(shown, "Please complete this field"), last) << shown;
+    EXPECT_EQ(std::stoi(tmux_->format("#{cursor_y}")), row_of(shown, "Plan:")) << shown;
+    if (size.rows >= 25) {  // the whole form, its lower border where it is drawn
+      EXPECT_GE(row_of(shown, "Al___"), 0) << shown;
+      EXPECT_EQ(row_of(shown, "\xE2\x95\x9A"), 22) << shown;
+    }
+  }
+  type("s");
+  std::string out = finish();
+  EXPECT_EQ(out.rfind("3\tAl\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\n9\tStudent\n"), std::string::npos) << out;
 }
 
 // Without a terminal: what the command line and a missing panel give.

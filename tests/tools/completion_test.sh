@@ -28,7 +28,7 @@ cases=(
   "paneltext|-b||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "paneltext|-b|x.txt||A.PNL b.pnl c.Pnl forms"
   "picklist|-t||"
-  "picklist|-|--help --version -c -h -m -t"
+  "picklist|-|--help --null --version -0 -c -h -m -t"
   "reflist||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "libcat|-|--help --version -v"
   "textpager|n|notes.txt"

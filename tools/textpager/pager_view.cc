@@ -540,7 +540,7 @@ bool Pager::prompt(char lead) {
       typed.pop_back();
       continue;
     }
-    if (c >= 0x20 && c != 0x7F && c != 0xE0) {
+    if ((input->last_key >> 8) == 0 && c >= 0x20 && c != 0x7F) {  // a character typed
       typed += char(c);
     } else {
       alert();
@@ -637,7 +637,7 @@ int Pager::run(PanelField& window, PagerPosition& position) {
   screen_->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen_);
 
-  while (!done_) {
+  while (!done_ && !size_changed_) {
     if (redraw_) redraw();
     redraw_ = true;
     event_ = read_function_key(screen_);
