@@ -56,9 +56,9 @@ options() {
     # Every option of the usage and of the manual page's OPTIONS has its line.
     page_options=$(sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$source_dir/docs/man/$name.1" |
       grep -oE '^\.(B|BI|BR) \\-(\\-)?[a-z0-9]+' | sed 's/^\.[A-Z]* //; s/\\//g')
-    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ') $page_options --help \
+    for option in $(grep -oE -- '(\[| )-[a-z0-9]' <<<"$usage" | tr -d '[ ') $page_options --help \
                   --version; do
-      grep -qE -- "^  (-[a-z], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
+      grep -qE -- "^  (-[a-z0-9], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
     done
     case $name in
       formfill | paneltext | picklist)
