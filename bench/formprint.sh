@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Times formprint printing a large panel (1,000 bordered, titled fields over all 128
-# levels) against cat writing the same bytes, in the same run, and prints the time per
-# page and the ratio (target: formprint within 3x of cat).
-#   bench/formprint.sh [FORMPRINT] [RUNS]
+# formprint against cat writing the same bytes, in interleaved rounds (median and range):
+#  1. one large panel (1,000 bordered, titled fields over all 128 levels), RUNS runs a
+#     round: time per page and the ratio (target: within 3x of cat);
+#  2. COUNT panels of 1 to 20 KB (fields on levels 0 to 3), one process each, as a user
+#     prints a directory of panels: the time per panel of formprint, of cat printing that
+#     panel's pages from a file, and of /bin/true (starting a process), and the ratios,
+#     also net of the process start (target: at most 1.15).
+#   bench/formprint.sh [FORMPRINT] [RUNS] [COUNT] [ROUNDS]
 # FORMPRINT defaults to build/release/tools/formprint/formprint (cmake --preset release &&
-# cmake --build build/release --target formprint). Each timing is the best of five
-# batches of RUNS runs (default 50), output to /dev/null.
+# cmake --build build/release --target formprint); generate_panels comes from
+# build/bench (cmake --preset bench && cmake --build --preset bench). Output to /dev/null.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 formprint=${1:-$root/build/release/tools/formprint/formprint}
 runs=${2:-50}
+count=${3:-2000}
+round_count=${4:-5}
+generate_panels=${VANTREL_BENCH_BUILD:-$root/build/bench}/bench/generate_panels
 [ -x "$formprint" ] || { echo "formprint not found at $formprint (build it first)" >&2; exit 2; }
+[ -x "$generate_panels" ] || { echo "$generate_panels not found (build the bench preset)" >&2; exit 2; }
 mkdir -p "$root/build"
 work=$(mktemp -d "$root/build/formprint-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -92,16 +100,35 @@ bytes=$(wc -c < pages.txt)
 pages=$(grep -c '^PANEL: ' pages.txt)
 
 . "$root/bench/timing.sh"
-best() {  # best of five batches of $runs runs of the command, in seconds per run
-  local batch
-  batch=$(best_time 5 "for ((i = 0; i < runs; ++i)); do $1; done")
-  awk -v t="$batch" -v n="$runs" 'BEGIN { print t / n }'
-}
+machine_line
 cat pages.txt > /dev/null  # warm the cache
-t_cat=$(best 'cat pages.txt > /dev/null')
-t_tool=$(best '"$formprint" BIG > /dev/null')
+batch() { echo "for ((i = 0; i < runs; ++i)); do $1; done"; }
+rounds "$round_count" "" cat "$(batch 'cat pages.txt > /dev/null')" \
+  formprint "$(batch '"$formprint" BIG > /dev/null')"
+scale=$(awk -v n="$runs" 'BEGIN { print 1000 / n }')
+printf '1. one panel: 1000 fields over %d levels, output %d bytes; %d runs a round, %d rounds\n' \
+  "$pages" "$bytes" "$runs" "$round_count"
+echo "   cat (same bytes):   $(time_of cat "$scale") ms per run"
+echo "   formprint:          $(time_of formprint "$scale") ms per run"
+echo "   formprint / cat:    $(ratio_of formprint cat)   (target: at most 3)"
 
-printf 'panel: 1000 fields over %d levels; output %d bytes\n' "$pages" "$bytes"
-awk -v t="$t_cat" 'BEGIN { printf "cat (same bytes):   %.3f ms per run\n", t * 1000 }'
-awk -v t="$t_tool" -v p="$pages" 'BEGIN { printf "formprint:          %.3f ms per run, %.1f us per page\n", t * 1000, t * 1e6 / p }'
-awk -v t="$t_tool" -v c="$t_cat" 'BEGIN { printf "formprint / cat:    %.2f   (target: at most 3)\n", t / c }'
+# 2. Many panels, one process each.
+mkdir "$work/many"
+cd "$work/many"
+"$generate_panels" . "$count"
+for f in *.pnl; do "$formprint" "$f" > "${f%.pnl}.txt"; done
+size=$(cat ./*.pnl | wc -c)
+out=$(cat ./*.txt | wc -c)
+cat ./*.pnl ./*.txt > /dev/null
+rounds "$round_count" "" \
+  true 'for f in *.pnl; do /bin/true "$f"; done' \
+  cat 'for f in *.txt; do cat "$f" > /dev/null; done' \
+  formprint 'for f in *.pnl; do "$formprint" "$f" > /dev/null; done'
+scale=$(awk -v n="$count" 'BEGIN { print 1e6 / n }')
+printf '2. %d panels of %d bytes on average (%d bytes of pages each), one process each; %d rounds\n' \
+  "$count" "$((size / count))" "$((out / count))" "$round_count"
+echo "   /bin/true:          $(time_of true "$scale" %.1f) us per panel"
+echo "   cat (same pages):   $(time_of cat "$scale" %.1f) us per panel"
+echo "   formprint:          $(time_of formprint "$scale" %.1f) us per panel"
+echo "   formprint / cat:    $(ratio_of formprint cat)"
+echo "   net of the start:   $(net_ratio_of formprint cat true)   (target: at most 1.15)"

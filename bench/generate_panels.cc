@@ -1,6 +1,8 @@
 // Writes COUNT panel files of 1 to 20 KB into DIRECTORY for the benchmarks: fields with
-// stored data, borders and XA items, some with highlight modifiers. Deterministic.
-//   generate_panels DIRECTORY COUNT
+// stored data, borders and XA items, some with highlight modifiers. Deterministic. With
+// BYTES, the panels are small ones of about that size: one-record fields with a border
+// text each, as many as fit.
+//   generate_panels DIRECTORY COUNT [BYTES]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,26 +16,29 @@
 using namespace vantrel;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: generate_panels DIRECTORY COUNT\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: generate_panels DIRECTORY COUNT [BYTES]\n");
     return 2;
   }
   const std::string directory = argv[1];
   const int count = std::atoi(argv[2]);
+  const std::size_t small = argc == 4 ? static_cast<std::size_t>(std::atol(argv[3])) : 0;
+  // A small panel's field: its record, one data record and a two-record border text.
+  constexpr std::size_t SMALL_FIELD = 4 * RECORD_SIZE;
   std::mt19937 random(12345);
   std::vector<std::uint8_t> out;
   std::uint8_t r[RECORD_SIZE];
   for (int n = 0; n < count; ++n) {
-    const std::size_t target = 1024 + random() % (19 * 1024);
+    const std::size_t target = small != 0 ? small : 1024 + random() % (19 * 1024);
     out.clear();
     out.resize(2 * RECORD_SIZE);  // header and title, filled in at the end
     unsigned fields = 0, total = 0, entry_total = 0;
-    while (out.size() < target) {
+    while (small != 0 ? out.size() + SMALL_FIELD <= target || fields == 0 : out.size() < target) {
       FieldRecord f{};
       f.column = static_cast<std::uint8_t>(1 + random() % 60);
       f.row = static_cast<std::uint8_t>(1 + random() % 20);
-      f.width = f.element_size = static_cast<std::uint8_t>(1 + random() % 40);
-      f.height = f.occurrences = static_cast<std::uint8_t>(1 + random() % 3);
+      f.width = f.element_size = static_cast<std::uint8_t>(1 + random() % (small ? 32 : 40));
+      f.height = f.occurrences = static_cast<std::uint8_t>(small ? 1 : 1 + random() % 3);
       f.fill = '_';
       f.level = static_cast<std::uint8_t>(random() % 4);
       f.flags = static_cast<std::uint16_t>(TEXT_STORED | HAS_XA | (random() % 2 ? ENTRY : 0) |
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
       }
       const std::string items[2] = {"Help text for this field, long enough to continue.",
                                     "|" + std::to_string(f.highlight_type) + "|8|A|Title|2|16|"};
-      for (int i = 0; i < 2; ++i) {
+      for (int i = small ? 1 : 0; i < 2; ++i) {
         std::vector<std::uint8_t> group((xa::continuation_count(items[i].size()) + 1) * 32, 0);
         group[0] = i == 1 ? xa::TAG_LAST : xa::TAG_MORE;
         group[1] = static_cast<std::uint8_t>(xa::continuation_count(items[i].size()));

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# hisurvey against a plain read of the same files, in the same run, warm cache: a minimal
-# stdio program reading every file in 32-byte records, and cat. For each COUNT, one
-# directory of that many panel files of 1 to 20 KB, once with lower-case names on disk and
-# once with upper-case names, read in batches of 500 names. Prints the per-file times and
-# the ratios (targets: per-file time flat from 20,000 to 80,000 files, lower and upper case
-# alike; hisurvey at most 1.2x the plain read).
-#   bash bench/hisurvey.sh [COUNT ...]      (default: 10000 20000; try 20000 40000 80000)
+# hisurvey against a plain read of the same files, in the same rounds: a minimal stdio
+# program reading every file in 32-byte records (read_records), the same writing a report
+# line for each file to standard error as hisurvey does (the floor for a tool that
+# reports each file when it is done), and cat. For each COUNT,
+# one directory of that many small panel files (BYTES each, about; 2 fields). hisurvey
+# expands its pattern itself ('*.pnl'), as a user runs it; the others get the names from
+# the shell. Every command's standard error goes through a pipe, as to a terminal or a log
+# (hisurvey writes a line there for each file), and standard output to /dev/null. Prints
+# the per-file times (median and range over interleaved rounds) and the ratio to the stdio
+# read round by round (target: at most 1.1).
+#   bash bench/hisurvey.sh [COUNT ...]      (default: 20000 80000)
+# Environment: BYTES (default 288), ROUNDS (default 7), VANTREL_BENCH_BUILD (a bench build
+# to use instead of building build/bench).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(10000 20000)
+[ ${#counts[@]} -gt 0 ] || counts=(20000 80000)
+bytes=${BYTES:-288}
+round_count=${ROUNDS:-7}
 cd "$top"
 build=${VANTREL_BENCH_BUILD:-$top/build/bench}
 if [ -z "${VANTREL_BENCH_BUILD:-}" ]; then
@@ -17,33 +25,27 @@ if [ -z "${VANTREL_BENCH_BUILD:-}" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-largest=$(printf '%s\n' "${counts[@]}" | sort -n | tail -1)
-mkdir "$work/all"
-"$build/bench/generate_panels" "$work/all" "$largest" >/dev/null
 . "$top/bench/timing.sh"
-best() { best_time 3 "$1"; }
-per_file() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.1f", t * 1e6 / n }'; }
-printf '%8s %6s %14s %14s %14s %7s\n' files case 'hisurvey us' 'stdio us' 'cat us' ratio
+per_file() { time_of "$1" "$(awk -v n="$2" 'BEGIN { print 1e6 / n }')" %.2f; }
+machine_line
+echo "$round_count rounds after one warm-up; times in microseconds per file: median [range]"
+printf '%8s %7s %-20s %-20s %-20s %-20s %-16s %s\n' files size hisurvey 'stdio read' \
+  'stdio read+lines' cat 'ratio to read' 'ratio to read+lines'
 for count in "${counts[@]}"; do
-  for names in lower upper; do
-    dir=$work/$count-$names
-    mkdir "$dir"
-    # Hard links of the first COUNT files: the same data, a directory of exactly that size.
-    python3 - "$work/all" "$dir" "$count" $names <<'PY'
-import os, sys
-source, target, count, case = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-for name in sorted(os.listdir(source))[:count]:
-    os.link(os.path.join(source, name),
-            os.path.join(target, name.upper() if case == 'upper' else name))
-PY
-    cd "$dir"
-    ls | xargs -n 500 cat >/dev/null  # warm the cache
-    plain=$(best "ls | xargs -n 500 $build/bench/read_records")
-    cat=$(best 'ls | xargs -n 500 cat >/dev/null')
-    tool=$(best "ls | xargs -n 500 $build/tools/hisurvey/hisurvey >/dev/null 2>&1")
-    printf '%8d %6s %14s %14s %14s %7s\n' "$count" "$names" "$(per_file "$tool" "$count")" \
-      "$(per_file "$plain" "$count")" "$(per_file "$cat" "$count")" "$(ratio "$tool" "$plain")"
-    cd "$work"
-    rm -rf "$dir"
-  done
+  dir=$work/$count
+  mkdir "$dir"
+  "$build/bench/generate_panels" "$dir" "$count" "$bytes"
+  cd "$dir"
+  size=$(find . -name '*.pnl' -printf '%s\n' | awk '{ t += $1 } END { printf "%.0f B", t / NR }')
+  cat ./*.pnl >/dev/null  # the page cache holds the panels from here on
+  rounds "$round_count" "" \
+    hisurvey "$build/tools/hisurvey/hisurvey '*.pnl' 2>&1 >/dev/null | cat >/dev/null" \
+    stdio "$build/bench/read_records ./*.pnl 2>&1 >/dev/null | cat >/dev/null" \
+    lines "$build/bench/read_records --report ./*.pnl 2>&1 >/dev/null | cat >/dev/null" \
+    cat "cat ./*.pnl 2>&1 >/dev/null | cat >/dev/null"
+  printf '%8d %7s %-20s %-20s %-20s %-20s %-16s %s\n' "$count" "$size" \
+    "$(per_file hisurvey "$count")" "$(per_file stdio "$count")" "$(per_file lines "$count")" \
+    "$(per_file cat "$count")" "$(ratio_of hisurvey stdio)" "$(ratio_of hisurvey lines)"
+  cd "$work"
+  rm -rf "$dir"
 done

@@ -12,24 +12,25 @@ declare -A ROUND_TIMES  # command name -> its round times in seconds, blank-sepa
 # run with eval) in interleaved rounds under its NAME. PREPARE, when not empty, runs
 # untimed before each command.
 rounds() {
-  local count=$1 prepare=$2 round k i t0 t1
+  # Names of its own: the commands run in this function's scope.
+  local _count=$1 _prepare=$2 _round _k _i _t0 _t1
   shift 2
-  local -a names=() commands=()
+  local -a _names=() _commands=()
   while [ $# -gt 0 ]; do
-    names+=("$1")
-    commands+=("$2")
+    _names+=("$1")
+    _commands+=("$2")
     shift 2
   done
-  for i in "${!names[@]}"; do ROUND_TIMES[${names[i]}]=""; done
-  for ((round = 0; round <= count; ++round)); do
-    for ((k = 0; k < ${#names[@]}; ++k)); do
-      i=$(((k + round) % ${#names[@]}))
-      if [ -n "$prepare" ]; then eval "$prepare"; fi
-      t0=$EPOCHREALTIME
-      eval "${commands[i]}"
-      t1=$EPOCHREALTIME
-      ((round > 0)) || continue
-      ROUND_TIMES[${names[i]}]+="$(awk -v a="$t0" -v z="$t1" 'BEGIN { printf "%.6f", z - a }') "
+  for _i in "${!_names[@]}"; do ROUND_TIMES[${_names[_i]}]=""; done
+  for ((_round = 0; _round <= _count; ++_round)); do
+    for ((_k = 0; _k < ${#_names[@]}; ++_k)); do
+      _i=$(((_k + _round) % ${#_names[@]}))
+      if [ -n "$_prepare" ]; then eval "$_prepare"; fi
+      _t0=$EPOCHREALTIME
+      eval "${_commands[_i]}"
+      _t1=$EPOCHREALTIME
+      ((_round > 0)) || continue
+      ROUND_TIMES[${_names[_i]}]+="$(awk -v a="$_t0" -v z="$_t1" 'BEGIN { printf "%.6f", z - a }') "
     done
   done
 }
@@ -57,6 +58,15 @@ ratio_of() {
   paste -d' ' <(tr ' ' '\n' <<<"${ROUND_TIMES[$1]}" | grep .) \
     <(tr ' ' '\n' <<<"${ROUND_TIMES[$2]}" | grep .) |
     awk '{ print $1 / $2 }' | spread 1 %.2f
+}
+
+# net_ratio_of NAME PEER BASE: as ratio_of, with BASE's time (the cost both share, such as
+# starting a process) taken off both first.
+net_ratio_of() {
+  paste -d' ' <(tr ' ' '\n' <<<"${ROUND_TIMES[$1]}" | grep .) \
+    <(tr ' ' '\n' <<<"${ROUND_TIMES[$2]}" | grep .) \
+    <(tr ' ' '\n' <<<"${ROUND_TIMES[$3]}" | grep .) |
+    awk '{ print ($1 - $3) / ($2 - $3) }' | spread 1 %.2f
 }
 
 # speed_of NAME PEER: NAME's throughput over PEER's, round by round (above 1: NAME is faster).

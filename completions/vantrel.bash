@@ -26,11 +26,18 @@ _vantrel() {
   COMPREPLY=()
   local options="--help --version" takes=files
   case $tool in
-    textpager) ;;
+    textpager)
+      options="-e $options"
+      if [[ $prev == -e ]]; then
+        COMPREPLY=($(compgen -W "cp437 utf-8" -- "$cur"))
+        return 0
+      fi ;;
     formprint) options="-b $options" takes=panels ;;
     hisurvey | hiremap | pictfix) takes=panels ;;
     libcat) options="-v $options" ;;
-    reflist) options="-s $options" ;;
+    reflist)
+      options="-s -j $options"
+      [[ $prev == -j ]] && return 0 ;;
     formfill)
       options="-l --json -h $options" takes=panels
       [[ $prev == -l ]] && return 0 ;;
@@ -39,7 +46,7 @@ _vantrel() {
       # paneltext -b TEXTFILE [PANEL]: the text file is any file.
       [[ $prev == -b ]] && takes=files ;;
     picklist)
-      options="-m -t -c -h $options"
+      options="-m -0 --null -t -c -h $options"
       [[ $prev == -t || $prev == -c ]] && return 0 ;;
   esac
   if [[ $cur == -* ]]; then

@@ -95,9 +95,21 @@ int browse_hot_key(Screen* screen, BrowseWindow* b) {
   const std::uint16_t key = to_upper_char(screen, b->last_event & 0xFF00);
   if (key == 0) return HOT_KEY_NONE;
   int found = -1;
-  for (int i = b->header_rows; i < b->found && found < 0; ++i)
-    if (b->hot_keys[i] == key) found = i;
+  int matches = 0;
+  for (int i = b->header_rows; i < b->found; ++i)
+    if (b->hot_keys[i] == key && matches++ == 0) found = i;
   if (found < 0) return HOT_KEY_NONE;
+  if ((b->more_options & MORE_HOTKEY_CYCLE) && matches > 1) {
+    // A key that several items share moves to the next of them, round to the first.
+    int next = found;
+    for (int i = b->current + 1; i < b->found; ++i)
+      if (b->hot_keys[i] == key) {
+        next = i;
+        break;
+      }
+    move_to_item(screen, b, next);
+    return HOT_KEY_DONE;
+  }
   const bool was_current = b->current == found;
   move_to_item(screen, b, found);
   if (b->options & BROWSE_MULTI) {

@@ -52,6 +52,8 @@ constexpr std::uint16_t MORE_CALLBACK_FIRST = 0x0002;
 constexpr std::uint16_t MORE_DISPLAY_ONLY = 0x0004;
 constexpr std::uint16_t MORE_TEXT_CURSOR = 0x0008;
 constexpr std::uint16_t MORE_SINGLE_MARK = 0x0020;
+// A hot key that several items share moves among them (choosing or marking none).
+constexpr std::uint16_t MORE_HOTKEY_CYCLE = 0x0100;
 
 // Item flags.
 constexpr std::uint8_t ITEM_MARKED_AT_OPEN = 0x01;

@@ -1,5 +1,7 @@
 // The calls into the screen's field type tables, the completeness test and the searches
 // built on it, and where the mouse lies.
+#include <cstring>
+
 #include "components/field_entry.h"
 #include "fieldvalue/case_helpers.h"
 #include "fieldvalue/field_checks.h"
@@ -9,6 +11,25 @@
 #include "runtime/input.h"
 
 namespace vantrel {
+
+namespace {
+
+constexpr std::uint16_t FIRST_TYPED_CHARACTER = 0x20;
+
+// A date field takes a character only when the line up to it, with it, can still become a
+// date: a letter, a thirteenth month or a 30th of February is refused as it is typed.
+bool date_fits_with_key(const Screen* screen, const FieldView* view) {
+  char text[256];
+  int position = view->scroll_column + view->cursor_column;
+  if (position < 0) position = 0;
+  if (position > view->element_size) position = view->element_size;
+  if (position > static_cast<int>(sizeof text) - 1) position = static_cast<int>(sizeof text) - 1;
+  std::memcpy(text, current_occurrence(view), static_cast<std::size_t>(position));
+  text[position] = static_cast<char>(view->key);
+  return date_could_fit(screen, view, text, position + 1);
+}
+
+}  // namespace
 
 int table_index(const Screen* screen, std::uint16_t type, std::int16_t last) {
   int t = (screen->option_flags & OPTION_LOW_TYPES) ? (type & 0x0F) : type;
@@ -22,9 +43,23 @@ std::uint16_t run_key_filter(Screen* screen, FieldView* view) {
     view->key = to_upper_char(screen, view->key);
     view->shown_char = to_upper_char(screen, view->shown_char);
   }
-  if (view->key == 0 || types.key_filters == nullptr || types.key_filters[t] == nullptr)
+  // A control character (Ctrl-A, Ctrl-C, ...) is a key, never data: it is refused like a
+  // zero character. Codes 1 to 31 also stand for glyphs of code page 437, but typed they
+  // are not told apart from the control keys.
+  if (view->key < FIRST_TYPED_CHARACTER || types.key_filters == nullptr ||
+      types.key_filters[t] == nullptr)
     return FILTER_REFUSE;
-  return types.key_filters[t](screen, view);
+  const std::uint16_t answer = types.key_filters[t](screen, view);
+  if ((answer & ~FILTER_REDRAW) == FILTER_ACCEPT && check_routine(screen, view) == check_date &&
+      !date_fits_with_key(screen, view))
+    return static_cast<std::uint16_t>((answer & FILTER_REDRAW) | FILTER_REFUSE);
+  return answer;
+}
+
+FieldRoutine check_routine(const Screen* screen, const FieldView* view) {
+  const FieldTypeTables& types = screen->field_types;
+  if (types.checks == nullptr) return nullptr;
+  return types.checks[table_index(screen, view->check_type, types.last_check)];
 }
 
 bool field_incomplete(const FieldView& view) {

@@ -1,6 +1,7 @@
 // The entry run and its key loop.
 #include "components/field_entry.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "components/field_help.h"
@@ -9,6 +10,7 @@
 #include "fieldvalue/field_checks.h"
 #include "fieldvalue/key_actions.h"
 #include "fieldvalue/key_filters.h"
+#include "fieldvalue/number_description.h"
 #include "fieldvalue/value_text.h"
 #include "platform/memory.h"
 #include "runtime/input.h"
@@ -38,12 +40,36 @@ bool is_leave_key(std::uint16_t code) {
     case FN_PAD_ENTER:
     case MOUSE_LEFT_PRESS:
     case MOUSE_RIGHT_PRESS:
-    case FN_F4:  // once its check has passed
+    case FN_F4:      // once its check has passed
+    case FN_RESIZE:  // the caller lays the screen out again and enters the field anew
       return true;
     default:
       return false;
   }
 }
+
+// The keys that try to leave the field once its check passes.
+bool leaves_after_check(std::uint16_t code) {
+  switch (code) {
+    case FN_ENTER:
+    case FN_TAB:
+    case FN_SHIFT_TAB:
+    case FN_UP:
+    case FN_DOWN:
+    case FN_F3:
+    case FN_SHIFT_F3:
+    case FN_CTRL_HOME:
+    case FN_CTRL_END:
+    case FN_PAD_ENTER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::size_t REFUSAL_TEXT_SIZE = 80;
+constexpr const char* CHOICE_TEXT = "Type the first letter of a choice";
+constexpr const char* ENTER_TEXT = "Press Enter to go on";
 
 struct Entry {
   Screen* screen;
@@ -52,9 +78,10 @@ struct Entry {
   bool picture;  // a usable entry picture
   bool insert;   // insert mode in force for this pass
   bool changed;
-  bool leave;       // the pass asks to leave the field
-  int first, end;   // entry positions of a line: first, one past the last
-  int line_length;  // bytes of a line that the cursor can reach
+  bool leave;         // the pass asks to leave the field
+  bool reason_shown;  // the message line says why the field was not left
+  int first, end;     // entry positions of a line: first, one past the last
+  int line_length;    // bytes of a line that the cursor can reach
   int max_scroll;
 
   int pos() const { return view.scroll_column + view.cursor_column; }
@@ -204,9 +231,57 @@ void find_positions(Entry& e) {
   e.end = e.line_length;
 }
 
-// check_field: true when the check lets the field be left.
+// Says on the message line why the field cannot be left, in place of the help line. The
+// next key puts the help line back.
+void show_reason(Entry& e, const char* text) {
+  show_message(e.screen, text);
+  e.screen->shown_bits &= static_cast<std::uint16_t>(~SHOWN_HELP_LINE);
+  e.reason_shown = true;
+  place_cursor(e);
+}
+
+void clear_reason(Entry& e, bool help_line_back) {
+  if (!e.reason_shown) return;
+  e.reason_shown = false;
+  show_message(e.screen, "");
+  if (help_line_back && (e.view.mode & ENTRY_HELP_LINE)) field_help(e.screen, e.view, HELP_LINE);
+  place_cursor(e);
+}
+
+// Why the check refused the field: the library's checks each say what they want; a check
+// of the application's own gets a general text.
+void refusal_text(Entry& e, char* out, std::size_t size) {
+  if (field_incomplete(e.view)) {
+    std::snprintf(out, size, "%s", INCOMPLETE_TEXT);
+    return;
+  }
+  const FieldRoutine check = check_routine(e.screen, &e.view);
+  if (check == check_date) {
+    char pattern[DATE_PATTERN_SIZE];
+    date_pattern(e.screen, &e.view, pattern);
+    std::snprintf(out, size, "Not a valid date: %s", pattern);
+  } else if (check == check_list) {
+    std::snprintf(out, size, "Not one of the allowed values");
+  } else if (check == check_standard && (e.view.flags & (AMOUNT | INTEGER))) {
+    NumberDescription number;
+    read_number_description(&e.view, &number);
+    if (number.minimum[0] != '\0' && number.maximum[0] != '\0')
+      std::snprintf(out, size, "Not a number from %s to %s", number.minimum, number.maximum);
+    else
+      std::snprintf(out, size, "Not a valid number");
+  } else {
+    std::snprintf(out, size, "Not an accepted value");
+  }
+}
+
+// check_field: true when the check lets the field be left; a refusal beeps and says why.
 bool check_field(Entry& e) {
   const std::uint16_t answer = run_check(e.screen, &e.view);
+  if ((answer & ANSWER_CODE) >= CHECK_INVALID) {
+    char text[REFUSAL_TEXT_SIZE];
+    refusal_text(e, text, sizeof text);
+    show_reason(e, text);
+  }
   if (answer & CHECK_RESET_HIGHLIGHT) place_cursor(e);
   switch (answer & ANSWER_CODE) {
     case CHECK_VALID:
@@ -498,6 +573,9 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     clear_messages(
         s, (e.view.mode & ENTRY_HELP_LINE) ? SHOWN_HELP_BOX : (SHOWN_HELP_LINE | SHOWN_HELP_BOX));
     redraw = ACTION_REDRAW;
+    // A key pressed on a help box only closes it: Esc does not cancel the form, and a
+    // character is not typed into the field behind the box.
+    if (shown & SHOWN_HELP_BOX) return ACTION_REDRAW | ACTION_HANDLED;
   }
   if (is_help_key(s, event)) {
     int helped = 0;
@@ -513,8 +591,8 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
         helped = field_help(s, e.view, HELP_LINE | HELP_BOX);
       }
     }
-    // Redraw; the low bit makes the loop beep, as for a refused key.
-    if (helped) return ACTION_REDRAW | ACTION_REFUSE;
+    // The help shown is the answer: the key is consumed without a beep.
+    if (helped) return ACTION_REDRAW | ACTION_HANDLED;
   }
   const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == FN_INS) {
@@ -669,16 +747,39 @@ bool moving_key(Entry& e, std::uint16_t code) {
   }
 }
 
+// Why the library's own key actions refuse a key that would leave the field: a choice not
+// made yet, or a field that only Enter leaves. Null for the application's key actions.
+const char* leave_refusal_text(const Entry& e) {
+  const FieldTypeTables& types = e.screen->field_types;
+  if (types.key_actions == nullptr) return nullptr;
+  const FieldRoutine action =
+      types.key_actions[table_index(e.screen, e.view.entry_type, types.last_key_action)];
+  if (action == keys_choice &&
+      static_cast<unsigned char>(*current_occurrence(&e.view)) == e.view.fill)
+    return CHOICE_TEXT;
+  if (action == keys_choice || action == keys_secret) return ENTER_TEXT;
+  return nullptr;
+}
+
 // One key loop: until a key asks to leave the field.
 void key_loop(Entry& e) {
   e.leave = false;
   while (!e.leave) {
     e.insert = e.screen->insert_mode != 0 && !e.picture;
     std::uint16_t event = next_event(e);
+    if (event == FN_RESIZE) {
+      e.view.key = 0;
+      e.view.key_code = FN_RESIZE;
+      return;
+    }
+    clear_reason(e, true);
     const std::uint16_t answer = key_action(e, event);
     e.view.key_code = event;
     if (answer & ACTION_REDRAW) place_cursor(e);
     if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
+      if ((event >> 8) == 0 && leaves_after_check(event)) {
+        if (const char* why = leave_refusal_text(e)) show_reason(e, why);
+      }
       beep(e);
       continue;
     }
@@ -832,6 +933,7 @@ int field_entry(Screen* screen, FieldView& caller) {
 
   run_key_loops(e);
 
+  clear_reason(e, false);
   select_attribute(screen, 0);
   const bool esc = e.view.key_code == FN_ESC;
   put_back_highlight(e, kept, esc);

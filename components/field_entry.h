@@ -24,6 +24,9 @@ constexpr std::uint16_t ENTRY_LONG_LINES = 0x0100;          // lines of element_
 constexpr std::uint16_t ENTRY_KEEP_LINE_END = 0x0080;       // insert never pushes text off
 constexpr std::uint16_t ENTRY_ALL_REQUIRED = 0x0001;        // every ENTRY field is REQUIRED
 
+// What the message line says when a required field is left empty.
+constexpr const char* INCOMPLETE_TEXT = "Please complete this field";
+
 // key_code of an Enter that left the field without any change.
 constexpr std::uint16_t KEY_ENTER_UNCHANGED = 0x0101;
 
@@ -59,6 +62,8 @@ bool field_incomplete(const FieldView& view);
 // Dispatchers to the screen's field type tables.
 std::uint16_t run_key_filter(Screen* screen, FieldView* view);
 std::uint16_t run_check(Screen* screen, FieldView* view);
+// The check routine of the view's check type, or null.
+FieldRoutine check_routine(const Screen* screen, const FieldView* view);
 std::uint16_t pointer_item(Screen* screen, FieldView* view);
 
 // The entry type or check type as the tables are indexed by it.

@@ -1,5 +1,7 @@
 #include "fieldvalue/field_checks.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "fieldvalue/country_format.h"
@@ -22,7 +24,101 @@ int last_day(int month, std::uint32_t year) {
   return days[month];
 }
 
+// The order of a date check's numbers: 0 month-day-year, 1 day-month-year, 2 year-month-
+// day; -1 when the country's date format is none of them.
+int date_order(const Screen* screen, const FieldView* view) {
+  int type = view->check_type;
+  if (screen->option_flags & OPTION_LOW_TYPES) type &= 0x0F;
+  switch (type) {
+    case 11:
+      return 1;
+    case 12:
+      return 0;
+    case 13:
+      return 2;
+    default: {
+      const CountryFormat& country = refresh_country_format();
+      const int order = country.valid ? country.date_format : 0;
+      return order > 2 ? -1 : order;
+    }
+  }
+}
+
+// The values a number of a date may still take from 1 to `most`: every one when nothing of
+// it is typed, the one typed when it is complete, else those that begin with what is typed
+// (leading zeros begin anything). A bit per value.
+std::uint64_t date_candidates(int state, std::uint32_t typed, int most) {
+  std::uint64_t set = 0;
+  for (int v = 1; v <= most; ++v) {
+    const std::uint32_t value = static_cast<std::uint32_t>(v);
+    const bool possible = state == 0   ? true
+                          : state == 2 ? value == typed
+                                       : typed == 0 || value == typed || value / 10 == typed;
+    if (possible) set |= std::uint64_t(1) << v;
+  }
+  return set;
+}
+
 }  // namespace
+
+bool date_could_fit(const Screen* screen, const FieldView* view, const char* text, int length) {
+  const int order = date_order(screen, view);
+  if (order < 0) return false;
+  const char fill = static_cast<char>(view->fill);
+  int at = 0;
+  while (at < length && (text[at] == ' ' || text[at] == fill)) ++at;
+  std::uint32_t numbers[3] = {0, 0, 0};
+  int state[3] = {0, 0, 0};  // 0 nothing typed, 1 being typed, 2 complete
+  int separators = 0;
+  for (; at < length; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      std::uint32_t& n = numbers[separators];
+      if (n < DATE_NUMBER_LIMIT) n = n * 10 + static_cast<std::uint32_t>(c - '0');
+      state[separators] = 1;
+    } else if (c == fill) {
+      // skipped, as the check skips it
+    } else if (c == ' ' || std::ispunct(static_cast<unsigned char>(c)) != 0) {
+      state[separators] = 2;
+      if (++separators > 2) return false;
+    } else {
+      return false;  // a letter, or a character beyond ASCII, never fits a date
+    }
+  }
+  const int month_at = order == 2 ? 1 : order;
+  const int day_at = order == 0 ? 1 : order == 1 ? 0 : 2;
+  const int year_at = order == 2 ? 0 : 2;
+  if (view->flags & ZERO_BLANK) {
+    bool zeros = true;
+    for (int i = 0; i < 3; ++i) zeros = zeros && numbers[i] == 0;
+    if (zeros) return true;  // 00-00-00 is a date for such a field
+  }
+  const std::uint64_t months = date_candidates(state[month_at], numbers[month_at], 12);
+  const std::uint64_t days = date_candidates(state[day_at], numbers[day_at], 31);
+  // Until the year is complete it may still be a leap year.
+  const std::uint32_t year = state[year_at] == 2 ? numbers[year_at] : 0;
+  for (int m = 1; m <= 12; ++m) {
+    if (!(months & (std::uint64_t(1) << m))) continue;
+    for (int d = 1; d <= last_day(m, year); ++d)
+      if (days & (std::uint64_t(1) << d)) return true;
+  }
+  return false;
+}
+
+void date_pattern(const Screen* screen, const FieldView* view, char* out) {
+  const int order = date_order(screen, view);
+  const char* parts[3][3] = {{"MM", "DD", "YY"}, {"DD", "MM", "YY"}, {"YY", "MM", "DD"}};
+  char separator = '-';
+  int type = view->check_type;
+  if (screen->option_flags & OPTION_LOW_TYPES) type &= 0x0F;
+  if (type < 11 || type > 13) {
+    const CountryFormat& country = refresh_country_format();
+    if (country.valid && country.date_separator[0] != '\0') separator = country.date_separator[0];
+  }
+  const int o = order < 0 ? 0 : order;
+  std::snprintf(out, DATE_PATTERN_SIZE, "%s%c%s%c%s", parts[o][0], separator, parts[o][1],
+                separator, parts[o][2]);
+}
 
 std::uint16_t check_standard(Screen* screen, FieldView* view) {
   char text[STANDARD_TEXT_SIZE];
@@ -100,26 +196,8 @@ std::uint16_t check_date(Screen* screen, FieldView* view) {
   }
   if (separators != 2) return CHECK_INVALID;
 
-  int type = view->check_type;
-  if (screen->option_flags & OPTION_LOW_TYPES) type &= 0x0F;
-  int order = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
-  switch (type) {
-    case 11:
-      order = 1;
-      break;
-    case 12:
-      order = 0;
-      break;
-    case 13:
-      order = 2;
-      break;
-    default: {
-      const CountryFormat& country = refresh_country_format();
-      order = country.valid ? country.date_format : 0;
-      if (order > 2) return CHECK_INVALID;
-      break;
-    }
-  }
+  const int order = date_order(screen, view);
+  if (order < 0) return CHECK_INVALID;
   std::uint32_t day, month, year;
   if (order == 0) {
     month = numbers[0], day = numbers[1], year = numbers[2];

@@ -24,4 +24,14 @@ std::uint16_t check_list(Screen* screen, FieldView* view);
 // or year-month-day (13).
 std::uint16_t check_date(Screen* screen, FieldView* view);
 
+// True when the first `length` characters of a date field, as typed so far, can still
+// become a date that check_date accepts: digits, fill characters and punctuation between
+// at most three numbers, none of them already out of reach (a month of 13, a 30th of
+// February). A letter never fits.
+bool date_could_fit(const Screen* screen, const FieldView* view, const char* text, int length);
+
+// The form a date check wants, such as "MM-DD-YY".
+constexpr int DATE_PATTERN_SIZE = 9;
+void date_pattern(const Screen* screen, const FieldView* view, char* out);
+
 }  // namespace vantrel

@@ -41,8 +41,8 @@ constexpr int XA_INITIAL_VALUE = 8;
 constexpr const char* DEFAULT_BD_ATTRIBUTE = ".......";
 
 struct XaDetails {
-  std::uint16_t presence;             // bit k set when item k is present
-  char* items[xa::ITEM_COUNT];        // NUL-terminated texts, or null
+  std::uint16_t presence;       // bit k set when item k is present
+  char* items[xa::ITEM_COUNT];  // NUL-terminated texts, or null
 };
 
 // One field. The short form is the members up to `xa`; the full form adds the display
@@ -61,6 +61,15 @@ struct PanelField {
   std::uint8_t cursor_column, cursor_row, scroll_column, top_occurrence;
   std::uint8_t extension[field::EXTENSION_SIZE];
 };
+
+// True when position k of a data element is an entry position of a field's old-style mask
+// (MASK flag): bits 7 down to 0 of mask_bits give positions 0 to 7, bits 15 down to 8
+// positions 8 to 15; every other position holds a literal of the field's data.
+inline bool mask_entry_position(std::uint16_t mask_bits, int k) {
+  if (k < 0 || k >= 16) return false;
+  const int bit = k < 8 ? 7 - k : 23 - k;
+  return (mask_bits >> bit) & 1;
+}
 
 // The field table holds the 1000 fields the tools allow, plus entry 0 and the ending null.
 constexpr int PANEL_FIELD_TABLE_SIZE = 1002;

@@ -55,8 +55,14 @@ int dir_find_first(const char* pattern, DirSearch** search, const char** name) {
     int dir_fd = ::dirfd(dir);
     while (struct dirent* entry = ::readdir(dir)) {
       if (entry->d_name[0] == '.' || !wildcard_match(name_pattern.c_str(), entry->d_name)) continue;
-      struct stat st;
-      if (::fstatat(dir_fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      // The entry's type from the directory read: a stat only where the file system does
+      // not give it, and for a symbolic link (which counts as what it points to).
+      if (entry->d_type != DT_REG) {
+        struct stat st;
+        if ((entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) ||
+            ::fstatat(dir_fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+          continue;
+      }
       (*search)->names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -71,6 +77,8 @@ int dir_find_next(DirSearch* search, const char** name) {
   return 0;
 }
 
-void dir_find_close(DirSearch* search) { delete search; }
+void dir_find_close(DirSearch* search) {
+  delete search;
+}
 
 }  // namespace vantrel

@@ -29,6 +29,7 @@ struct OpenFile {
   bool dirty = false;
   bool write_failed = false;
   long long buffer_start = 0;
+  long long size_at_open = -1;  // the size when opened for reading; -1 unknown or written since
   std::size_t buffer_length = 0;
   std::size_t cursor = 0;
   unsigned char* buffer = nullptr;  // BUFFER_SIZE bytes
@@ -48,7 +49,7 @@ OpenFile* lookup(FileHandle file) {
   return open_files[file];
 }
 
-FileHandle adopt(int fd) {
+FileHandle adopt(int fd, long long size_at_open = -1) {
   if (fd < 0) return NO_FILE;
   std::size_t slot = 0;
   while (slot < open_file_slots && open_files[slot] != nullptr) ++slot;
@@ -78,6 +79,7 @@ FileHandle adopt(int fd) {
   if (buffer == spare_buffer) spare_buffer = nullptr;
   auto* entry = new (record) OpenFile;
   entry->fd = fd;
+  entry->size_at_open = size_at_open;
   entry->buffer = buffer;
   open_files[slot] = entry;
   return static_cast<FileHandle>(slot);
@@ -98,8 +100,9 @@ std::string upper_cased(const std::string& path) {
 }
 
 // Opens path when it names a regular file. The open does not wait (a FIFO would block until
-// a writer came); the descriptor is made blocking again once it is known to be a file.
-int open_regular(const std::string& path, FileAccess access) {
+// a writer came); the descriptor is made blocking again once it is known to be a file. Its
+// size goes to size when asked for.
+int open_regular(const std::string& path, FileAccess access, long long* size = nullptr) {
   int flags = (access == FileAccess::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
   int fd = ::open(path.c_str(), flags | O_NONBLOCK);
   if (fd < 0) return -1;
@@ -109,13 +112,15 @@ int open_regular(const std::string& path, FileAccess access) {
     errno = EISDIR;  // there, but not a file
     return -1;
   }
+  if (size != nullptr) *size = static_cast<long long>(st.st_size);
   // O_NONBLOCK has no effect on a regular file's reads and writes: it can stay.
   return fd;
 }
 
 // Looks the name up as written, upper-cased and (with case_blind) without regard to case,
-// and opens the first form that exists. The path opened goes to found.
-int open_by_name(const char* name, FileAccess access, bool case_blind, std::string& found) {
+// and opens the first form that exists. The path opened goes to found, its size to size.
+int open_by_name(const char* name, FileAccess access, bool case_blind, std::string& found,
+                 long long* size = nullptr) {
   if (file_fault(FileCall::OPEN)) return -1;
   try {
     std::string path = with_slashes(name);
@@ -123,14 +128,14 @@ int open_by_name(const char* name, FileAccess access, bool case_blind, std::stri
       errno = ENOENT;
       return -1;
     }
-    int fd = open_regular(path, access);
+    int fd = open_regular(path, access, size);
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
       found = path;
       return fd;
     }
     std::string upper = upper_cased(path);
     if (upper != path) {
-      fd = open_regular(upper, access);
+      fd = open_regular(upper, access, size);
       if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
         found = upper;
         return fd;
@@ -143,7 +148,7 @@ int open_by_name(const char* name, FileAccess access, bool case_blind, std::stri
       return -1;
     }
     found = matched;
-    return open_regular(matched, access);
+    return open_regular(matched, access, size);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
     return -1;
@@ -193,6 +198,9 @@ bool drop_read_ahead(OpenFile& f) {
 bool refill(OpenFile& f) {
   f.buffer_start += static_cast<long long>(f.buffer_length);
   f.buffer_length = f.cursor = 0;
+  // A file read up to the size it had when opened is at its end: the read that would only
+  // say so is saved (a panel is read whole by the first read, thousands of panels a run).
+  if (f.size_at_open >= 0 && f.buffer_start >= f.size_at_open) return true;
   for (;;) {
     ssize_t got = ::read(f.fd, f.buffer, BUFFER_SIZE);
     if (got < 0 && errno == EINTR) continue;
@@ -221,17 +229,20 @@ FileHandle file_open(const char* name, FileAccess access) {
 FileHandle file_open_found(const char* name, FileAccess access, char* found,
                            std::size_t found_size) {
   std::string path;
-  int fd = open_by_name(name, access, true, path);
+  long long size = -1;
+  int fd = open_by_name(name, access, true, path, &size);
   if (fd >= 0 && !store(path, found, found_size)) {
     ::close(fd);
     return NO_FILE;
   }
-  return adopt(fd);
+  return adopt(fd, access == FileAccess::READ ? size : -1);
 }
 
 FileHandle file_open_named(const char* name, FileAccess access) {
   std::string path;
-  return adopt(open_by_name(name, access, false, path));
+  long long size = -1;
+  const int fd = open_by_name(name, access, false, path, &size);
+  return adopt(fd, access == FileAccess::READ ? size : -1);
 }
 
 FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
@@ -259,7 +270,7 @@ FileHandle file_open_locked(const char* name, char* found, std::size_t found_siz
         ::close(fd);
         return NO_FILE;
       }
-      return adopt(fd);
+      return adopt(fd, static_cast<long long>(held.st_size));
     }
     ::close(fd);
   }
@@ -331,6 +342,7 @@ long file_write(FileHandle file, const void* buffer, std::size_t size) {
   if (file_fault(FileCall::WRITE)) return -1;
   OpenFile* f = lookup(file);
   if (f == nullptr || !drop_read_ahead(*f)) return -1;
+  f->size_at_open = -1;
   const auto* in = static_cast<const unsigned char*>(buffer);
   if (size >= BUFFER_SIZE) {
     if (!flush(*f) || !write_all(f->fd, in, size)) return -1;

@@ -260,6 +260,11 @@ void InputDecoder::set_key_strings(const KeyString* strings, int count) {
   }
 }
 
+void InputDecoder::set_high_bytes(const std::uint8_t (&codes)[128]) {
+  std::memcpy(high_codes_, codes, sizeof high_codes_);
+  high_table_ = true;
+}
+
 void InputDecoder::reset() {
   length_ = 0;
   buttons_ = 0;
@@ -507,8 +512,13 @@ InputDecoder::Result InputDecoder::decode_plain(bool timed_out, InputEvent* even
     set_key(event, control_word(first), 1);
     return DONE;
   }
-  if (first < 0x80 || !utf8_) {
+  if (first < 0x80 || (!utf8_ && !high_table_)) {
     set_key(event, first, 1);
+    return DONE;
+  }
+  if (!utf8_) {
+    const std::uint8_t code = high_codes_[first - 0x80];
+    set_key(event, code != 0 ? code : KEY_WORD_UNTYPABLE, 1);
     return DONE;
   }
   int needed = (first & 0xE0) == 0xC0   ? 2
@@ -524,8 +534,10 @@ InputDecoder::Result InputDecoder::decode_plain(bool timed_out, InputEvent* even
   int code = c == 0xFFFD ? -1 : unicode_to_cp437(c);
   if (code > 0) {
     set_key(event, static_cast<std::uint16_t>(code), used);
+  } else if (c != 0xFFFD) {
+    set_key(event, KEY_WORD_UNTYPABLE, used);  // a character code page 437 lacks: refused
   } else {
-    set_discarded(event, used);  // characters code page 437 lacks are dropped
+    set_discarded(event, used);  // bytes that are no character
   }
   return DONE;
 }

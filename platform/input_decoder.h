@@ -21,6 +21,10 @@ enum class InputEventKind : std::uint8_t {
   DISCARDED,   // bytes that stand for nothing this system has
 };
 
+// The key word of a character typed that code page 437 lacks: no key table slot binds it,
+// so it reaches a key loop as code 0 and is refused there with the alert, never stored.
+constexpr std::uint16_t KEY_WORD_UNTYPABLE = 0xFF00;
+
 struct InputEvent {
   InputEventKind kind;
   std::uint16_t key_word;
@@ -46,6 +50,10 @@ class InputDecoder {
   void set_key_strings(const KeyString* strings, int count);
   // Characters typed in a UTF-8 locale arrive as their code page 437 byte.
   void set_utf8(bool utf8) { utf8_ = utf8; }
+  // Outside UTF-8: the code page 437 code of each byte 80h to FFh of the locale's character
+  // set, 0 where code page 437 lacks the character (or the set has none). Without a table
+  // such bytes arrive as they are.
+  void set_high_bytes(const std::uint8_t (&codes)[128]);
   // Whether mouse reporting was asked of the terminal. When it was not, a mouse report (one
   // a terminal sends unasked) is consumed whole and stands for nothing.
   void set_mouse(bool mouse) { mouse_ = mouse; }
@@ -86,6 +94,8 @@ class InputDecoder {
   unsigned char buffer_[CAPACITY] = {};
   int length_ = 0;
   bool utf8_ = false;
+  bool high_table_ = false;
+  std::uint8_t high_codes_[128] = {};
   bool mouse_ = true;
   std::uint16_t buttons_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/video.h"
 
 namespace vantrel {
@@ -9,6 +10,7 @@ namespace {
 TerminalBackend* current = nullptr;
 bool taken = false;
 bool failed = false;
+bool report_resizes = false;
 }  // namespace
 
 void terminal_set_backend(TerminalBackend* backend) {
@@ -47,6 +49,14 @@ bool terminal_failed() {
 
 bool terminal_size(int* columns, int* rows) {
   return current != nullptr && current->size(columns, rows);
+}
+
+void terminal_report_resizes(bool on) {
+  report_resizes = on;
+}
+
+void terminal_resized() {
+  if (report_resizes) keyboard_push(KEY_WORD_RESIZE);
 }
 
 void terminal_flush() {

@@ -52,6 +52,12 @@ bool terminal_failed();
 // is unknown.
 bool terminal_size(int* columns, int* rows);
 
+// Size changes of the terminal reach the keyboard buffer as KEY_WORD_RESIZE while this is on
+// (off at start: a program that does not lay its screen out again sees no such word).
+void terminal_report_resizes(bool on);
+// Backends: the terminal's size has changed.
+void terminal_resized();
+
 // Brings the terminal up to date with the emulated display (when it is taken over).
 void terminal_flush();
 

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/cell_renderer.h"
+#include "platform/code_page.h"
 #include "platform/input_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -151,6 +153,16 @@ class SignalGuard {
   sigset_t saved_;
 };
 
+// The code page 437 codes of the bytes 80h to FFh of the locale's own character set (0 where
+// it has no character there, as in the C locale, or code page 437 lacks it).
+void locale_high_bytes(std::uint8_t (&codes)[128]) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const wint_t c = btowc(b);
+    const int code = c == WEOF ? 0 : unicode_to_cp437(static_cast<char32_t>(c));
+    codes[b - 0x80] = static_cast<std::uint8_t>(code > 0 ? code : 0);
+  }
+}
+
 class CursesTerminal : public TerminalBackend {
  public:
   bool take_over() override;
@@ -185,9 +197,11 @@ class CursesTerminal : public TerminalBackend {
   int fd_ = -1;
   bool utf8_ = false;
   bool mouse_ = false;
-  int mouse_checked_ = 0;  // 0 unknown, 1 no, 2 yes
-  bool sixteen_ = false;   // 16 colours with pairs for all of them
-  bool refused_ = false;   // a take-over failed: the terminal cannot be used
+  int mouse_checked_ = 0;      // 0 unknown, 1 no, 2 yes
+  int cursor_visibility_ = 1;  // what curs_set last set: 0 hidden, 1 normal, 2 very visible,
+                               // -1 not known (after a suspension)
+  bool sixteen_ = false;       // 16 colours with pairs for all of them
+  bool refused_ = false;       // a take-over failed: the terminal cannot be used
   InputDecoder decoder_;
   long escape_delay_ = DEFAULT_ESCAPE_DELAY_MS;
   long last_byte_ms_ = 0;           // when the newest undecoded bytes arrived
@@ -369,6 +383,11 @@ bool CursesTerminal::take_over() {
   build_key_table();
   decoder_.reset();
   decoder_.set_utf8(utf8_);
+  if (!utf8_) {
+    std::uint8_t codes[128];
+    locale_high_bytes(codes);
+    decoder_.set_high_bytes(codes);
+  }
   escape_delay_ = escape_delay_ms(std::getenv("ESCDELAY"));
   mouse_ = has_mouse();
   decoder_.set_mouse(mouse_);
@@ -404,6 +423,7 @@ bool CursesTerminal::take_over() {
   continued = 0;
   taken = 1;
   refused_ = false;
+  cursor_visibility_ = 1;
   erase();
   return true;
 }
@@ -451,6 +471,7 @@ void CursesTerminal::suspend() {
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(fd_, &restore_modes);  // the shell's modes now
   reset_prog_mode();
+  cursor_visibility_ = -1;
   continued = 0;
   taken = 1;
   handle_resize();
@@ -471,8 +492,11 @@ void CursesTerminal::hang_up() {
 void CursesTerminal::handle_resize() {
   resized = 0;
   winsize window{};
-  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0)
+  if (ioctl(fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+    const bool changed = window.ws_row != LINES || window.ws_col != COLS;
     resizeterm(window.ws_row, window.ws_col);
+    if (changed) terminal_resized();
+  }
   clearok(curscr, TRUE);
   video_mark_all_changed();
 }
@@ -485,6 +509,7 @@ void CursesTerminal::handle_signals() {
   }
   if (continued) {  // stopped by something else: the terminal may show anything now
     continued = 0;
+    cursor_visibility_ = -1;
     handle_resize();
     enter_modes();
     update();
@@ -570,11 +595,12 @@ void CursesTerminal::update() {
   video_clear_changed();
   bool hidden = display.cursor_start > display.cursor_end || (display.cursor_start & 0x20);
   leaveok(stdscr, hidden ? TRUE : FALSE);  // a hidden cursor need not be moved
-  if (hidden) {
-    curs_set(0);
-  } else {
-    curs_set(display.cursor_end - display.cursor_start >= 6 ? 2 : 1);
-  }
+  const int visibility = hidden ? 0 : display.cursor_end - display.cursor_start >= 6 ? 2 : 1;
+  // Some terminals' very-visible sequence only changes the cursor's style (screen and tmux
+  // send no show-cursor in it): a hidden cursor is made normal first.
+  if (visibility == 2 && cursor_visibility_ != 2) curs_set(1);
+  if (visibility != cursor_visibility_ && curs_set(visibility) != ERR)
+    cursor_visibility_ = visibility;
   if (!hidden) {
     int cursor_row = display.cursor_row < rows ? display.cursor_row : rows - 1;
     int cursor_column = display.cursor_column < columns ? display.cursor_column : columns - 1;

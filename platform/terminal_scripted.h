@@ -35,6 +35,8 @@ class ScriptedTerminal : public TerminalBackend {
 
   bool refuse_take_over = false;  // behave as if there were no terminal
   bool mouse_present = true;
+  int columns = 0;  // the terminal's size as size() reports it; 0: not known
+  int rows = 0;
   int take_overs = 0;
   int give_backs = 0;
   int flushes = 0;
@@ -49,6 +51,12 @@ class ScriptedTerminal : public TerminalBackend {
   bool wait_input(long timeout_hundredths) override;
   void bell(std::uint8_t pitch, std::uint8_t length) override;
   bool has_mouse() override { return mouse_present; }
+  bool size(int* columns_out, int* rows_out) override {
+    if (columns == 0 || rows == 0) return false;
+    *columns_out = columns;
+    *rows_out = rows;
+    return true;
+  }
 
  private:
   struct Step {

@@ -36,13 +36,23 @@ std::uint8_t high(std::uint16_t word) {
   return static_cast<std::uint8_t>(word >> 8);
 }
 
+// Video memory (128 KiB) is blanked when it is first looked at or written, not when it is
+// cleared: a program that never shows a screen never touches its pages.
+bool memory_blank_pending = false;
+
 void clear_memory() {
+  memory_blank_pending = true;
+  drop_glyphs();
+  video_mark_all_changed();
+}
+
+void blank_pending_memory() {
+  if (!memory_blank_pending) return;
+  memory_blank_pending = false;
   for (int i = 0; i < VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS; ++i) {
     display.cells[2 * i] = ' ';
     display.cells[2 * i + 1] = 0x07;
   }
-  drop_glyphs();
-  video_mark_all_changed();
 }
 
 void set_mode(std::uint8_t mode) {
@@ -63,10 +73,8 @@ bool colour_hardware() {
   return hardware != VideoHardware::MDA && hardware != VideoHardware::EGA_MONO;
 }
 
-}  // namespace
-
-void video_reset() {
-  std::memset(&display, 0, sizeof display);
+// The state at program start, over a display whose memory is all zero.
+void start_state() {
   drop_glyphs();
   hardware = VideoHardware::VGA;
   start_mode = MODE_TERMINAL;
@@ -83,9 +91,16 @@ void video_reset() {
   video_segment = 0;
 }
 
+}  // namespace
+
+void video_reset() {
+  std::memset(&display, 0, sizeof display);
+  start_state();
+}
+
 namespace {
 struct Init {
-  Init() { video_reset(); }
+  Init() { start_state(); }  // the display starts zero-filled, as a static object does
 } init;
 }  // namespace
 
@@ -128,6 +143,7 @@ void video_interrupt(VideoRegisters* r) {
     case 0x08: {
       int row = display.cursor_row < display.rows ? display.cursor_row : 0;
       int column = display.cursor_column < display.columns ? display.cursor_column : 0;
+      blank_pending_memory();
       const std::uint8_t* cell = display.cells + 2 * (row * display.columns + column);
       r->ax = static_cast<std::uint16_t>(cell[1] << 8 | cell[0]);
       break;
@@ -215,6 +231,7 @@ void video_copy(const void* source, std::size_t byte_count, std::uint16_t, std::
   std::size_t size = static_cast<std::size_t>(display.columns) * display.rows * 2;
   if (offset >= size) return;
   if (byte_count > size - offset) byte_count = size - offset;
+  blank_pending_memory();
   if (glyph_count > 0) {
     const auto* bytes = static_cast<const std::uint8_t*>(source);
     for (std::size_t i = 0; i + 1 < byte_count; i += 2) {
@@ -233,6 +250,7 @@ void video_copy(const void* source, std::size_t byte_count, std::uint16_t, std::
 }
 
 const VideoDisplay& video_display() {
+  blank_pending_memory();
   return display;
 }
 

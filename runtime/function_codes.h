@@ -57,6 +57,7 @@ enum FunctionCode : std::uint8_t {
   FN_CTRL_R = 241,
   FN_CTRL_U = 242,
   FN_CTRL_D = 243,
+  FN_RESIZE = 247,  // the terminal changed its size (when a program asks for it)
   FN_REPAINT = 248,
   MOUSE_REPEAT = 0xF9,
   MOUSE_DRAG = 0xFA,

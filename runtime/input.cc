@@ -298,6 +298,7 @@ std::uint16_t read_function_key(Screen* screen) {
   }
   for (;;) {
     std::uint16_t event = wait_event(screen);
+    if (event == KEY_WORD_RESIZE) return FN_RESIZE;
     std::uint8_t low = static_cast<std::uint8_t>(event & 0xFF);
     std::uint8_t high = static_cast<std::uint8_t>(event >> 8);
     std::uint16_t code = 0;

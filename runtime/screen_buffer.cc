@@ -5,7 +5,6 @@
 #include "platform/memory.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "runtime/input.h"
 #include "runtime/terminal_description.h"
 
 namespace vantrel {
@@ -101,9 +100,13 @@ bool window_covers_row(const Screen* screen, int physical_row) {
   return false;
 }
 
+bool pinned(const Screen* screen, int row) {
+  return screen->message_row_pinned != 0 && row == screen->message_row;
+}
+
 void copy_span(Screen* screen, int row, int first, int last) {
-  int physical_row = row - screen->row_offset;
-  int physical_column = first - screen->column_offset;
+  int physical_row = pinned(screen, row) ? screen->screen_last_row : row - screen->row_offset;
+  int physical_column = pinned(screen, row) ? first : first - screen->column_offset;
   int length = last - first + 1;
   if (physical_row < 0 || physical_row > screen->screen_last_row || physical_column < 0 ||
       physical_column > screen->screen_last_column)
@@ -257,6 +260,10 @@ void update_cursor(Screen* screen) {
   }
   int row = screen->cursor_row - screen->row_offset;
   int column = screen->cursor_column - screen->column_offset;
+  if (pinned(screen, screen->cursor_row)) {
+    row = screen->screen_last_row;
+    column = screen->cursor_column;
+  }
   video_bios(0x0200, 0, 0, static_cast<std::uint16_t>((row & 0xFF) << 8 | (column & 0xFF)));
 }
 
@@ -276,6 +283,33 @@ void clear_screen(Screen* screen) {
   set_cursor(screen, 0, 0, (screen->display_update_mask & REFRESH_CLEAR) != 0);
 }
 
+void clear_drawn_cells(Screen* screen) {
+  if (screen->cells == nullptr || screen->dirty_first_column == nullptr) {
+    clear_screen(screen);
+    return;
+  }
+  const std::uint8_t attribute = attribute_byte(screen, 0);
+  const int last_row =
+      screen->last_dirty_row < rows(screen) ? screen->last_dirty_row : rows(screen) - 1;
+  for (int row = screen->first_dirty_row < 0 ? 0 : screen->first_dirty_row; row <= last_row;
+       ++row) {
+    const int first = screen->dirty_first_column[row] < 0 ? 0 : screen->dirty_first_column[row];
+    const int last = screen->dirty_last_column[row] > screen->virtual_last_column
+                         ? screen->virtual_last_column
+                         : screen->dirty_last_column[row];
+    const std::size_t start = static_cast<std::size_t>(row) * columns(screen) + first;
+    for (int c = first; c <= last; ++c) {
+      screen->cells[2 * (start + c - first)] = ' ';
+      screen->cells[2 * (start + c - first) + 1] = attribute;
+    }
+    if (screen->item_map != nullptr && first <= last)
+      std::memset(screen->item_map + start, 0, 2 * static_cast<std::size_t>(last - first + 1));
+  }
+  reset_dirty(screen);
+  screen->item_map_enable = 1;
+  set_cursor(screen, 0, 0, (screen->display_update_mask & REFRESH_CLEAR) != 0);
+}
+
 void screen_refresh(Screen* screen, std::uint16_t reason) {
   if (screen->dirty_first_column == nullptr || screen->cells == nullptr) return;
   if (reason & (REFRESH_ALL_ROWS | REFRESH_FORCE)) mark_all_dirty(screen);
@@ -286,8 +320,18 @@ void screen_refresh(Screen* screen, std::uint16_t reason) {
   int view_first_column = screen->view_origin_column;
   int view_last_column = screen->view_origin_column + screen->view_last_column;
   for (int row = screen->first_dirty_row; row <= screen->last_dirty_row; ++row) {
+    if (pinned(screen, row)) {
+      int last = screen->dirty_last_column[row];
+      if (last > screen->screen_last_column) last = screen->screen_last_column;
+      if (screen->dirty_first_column[row] <= last)
+        copy_span(screen, row, screen->dirty_first_column[row], last);
+      continue;
+    }
     if (row < view_first_row) continue;
-    if (row > view_last_row) break;
+    if (row > view_last_row) {
+      if (screen->message_row_pinned == 0) break;
+      continue;
+    }
     int first = screen->dirty_first_column[row];
     int last = screen->dirty_last_column[row];
     if (first < view_first_column) first = view_first_column;
@@ -298,6 +342,7 @@ void screen_refresh(Screen* screen, std::uint16_t reason) {
 }
 
 void keep_cursor_visible(Screen* screen) {
+  if (pinned(screen, screen->cursor_row)) return;  // always in sight
   int column = screen->view_origin_column;
   int row = screen->view_origin_row;
   if (screen->cursor_column < column) column = screen->cursor_column;
@@ -430,10 +475,9 @@ void screen_control(Screen* screen, int operation) {
       return;
     case CONTROL_ALERT:
       if (screen->option_flags & OPTION_SILENT) return;
+      // Only the refused key is refused: what was typed after it (a paste, type-ahead) is
+      // kept, so the keys that fit still arrive.
       if (info != nullptr && info->beep_pitch != 0) beep(info->beep_pitch, info->beep_length);
-      if (screen->input != nullptr) {
-        while (poll_event(screen)) wait_event(screen);
-      }
       return;
     default:
       return;

@@ -58,6 +58,11 @@ void set_cursor(Screen* screen, int column, int row, bool place);
 void hide_cursor(Screen* screen);
 void update_cursor(Screen* screen);
 void clear_screen(Screen* screen);
+// Blanks only the cells marked changed, as clear_screen leaves them, and takes the marks
+// away. For a screen whose changes never reach the terminal (display update mask 0) and
+// that was blank when the marks were last taken, it leaves what clear_screen would, at the
+// cost of what was drawn since instead of the whole screen.
+void clear_drawn_cells(Screen* screen);
 void screen_refresh(Screen* screen, std::uint16_t reason);
 void screen_control(Screen* screen, int operation);
 std::uint16_t item_at(const Screen* screen, int column, int row);

@@ -163,6 +163,9 @@ struct Screen {
   std::uint16_t amount_slot_count;
   std::int32_t* integer_slots;
   std::int32_t* amount_slots;
+  // Nonzero: the message row is shown on the screen's last row whatever the view shows
+  // (a view one row shorter than the screen scrolls over the rest of the buffer).
+  std::uint8_t message_row_pinned;
 };
 
 // 1 until the first screen of the program is created; never set again by the library.

@@ -164,6 +164,43 @@ TEST_F(BrowseColumnsTest, HotKeyTogglesInMultiMode) {
   EXPECT_EQ(browse_.current, 2);
 }
 
+// Under MORE_HOTKEY_CYCLE a key that several items share moves to the next of them, round
+// to the first, and neither chooses nor marks; a key of one item acts as ever.
+TEST_F(BrowseColumnsTest, SharedHotKeyCycles) {
+  struct Case {
+    std::uint16_t options;
+    const char* keys;
+    bool enter;  // then Enter
+    int result;
+    int current;
+    const char* marked;  // the texts' first characters
+  } cases[] = {
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_HOTKEYS, "b", true, 2, 1, "    "},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_HOTKEYS, "bb", true, 3, 2, "    "},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_HOTKEYS, "bbbb", true, 2, 1,
+       "    "},  // round to the first
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_HOTKEYS, "bc", false, 1, 0,
+       "    "},  // C is one item's own
+      {BROWSE_MULTI | BROWSE_HOTKEYS, "bb", true, 0, 2, "    "},
+      {BROWSE_MULTI | BROWSE_HOTKEYS, "c", true, 0, 0, "*   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    make({" Cherry", " Banana", " Berry", " blue Bell"}, c.options);
+    browse_.more_options = MORE_HOTKEY_CYCLE;
+    std::strcpy(browse_.mark_text, "*");
+    terminal_.keys(c.keys);
+    if (c.enter) terminal_.key(K_ENTER);
+    EXPECT_EQ(run(), c.result);
+    EXPECT_EQ(browse_.current, c.current);
+    std::string marks;
+    for (const std::string& text : texts_) marks += text[0];
+    EXPECT_EQ(marks, c.marked);
+    EXPECT_TRUE(terminal_.script_done());
+    browse_close(&browse_);
+  }
+}
+
 TEST_F(BrowseColumnsTest, UnmatchedHotKeyCallsTheCallbackOrBeeps) {
   make({"Apple", "Banana"}, BROWSE_CHOICE | BROWSE_HOTKEYS);
   terminal_.keys("x");

@@ -82,7 +82,7 @@ TEST_F(BrowseTest, AllocationFailuresLeakNothing) {
 
 TEST_F(BrowseTest, EmptyListAllocatesNothingAndBeeps) {
   make(0, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
-  // A beep discards the type-ahead, so each refused move is a run of its own.
+  // Each refused move is a run of its own: one beep each.
   for (std::uint16_t k : {K_DOWN, K_PGDN, K_UP}) {
     terminal_.beeps.clear();
     terminal_.key(k);

@@ -7,6 +7,7 @@
 #include "components/messages.h"
 #include "fieldvalue/field_types.h"
 #include "message_fixture.h"
+#include "platform/input_decoder.h"
 #include "platform/memory.h"
 #include "runtime/panel_display.h"
 
@@ -14,7 +15,7 @@ namespace vantrel {
 namespace {
 
 // Events are fed as function codes (a character as its code times 256) through the input's
-// key source, so that a beep, which discards the keys waiting in the keyboard, finds none.
+// key source.
 constexpr std::uint16_t ch(char c) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
 }
@@ -37,7 +38,7 @@ class FieldEntryTest : public MessageTest {
     screen_->input->key_source_context = this;
     screen_->input->key_source = [](Screen* screen, void* context) -> std::uint16_t {
       auto* self = static_cast<FieldEntryTest*>(context);
-      self->rows_.push_back(self->buffer_row(24, 0, 20));
+      self->rows_.push_back(self->buffer_row(24, 0, 40));
       self->attributes_.push_back(self->attribute_at(10, 5));
       if (self->feed_.empty()) return 0;  // the keyboard, whose empty script gives Esc
       FedEvent e = self->feed_.front();
@@ -116,15 +117,7 @@ TEST_F(FieldEntryTest, EditingOneLine) {
       {"Enter without typing", 5, "abc", F, 0, {key(FN_ENTER)}, "abc  ", KEY_ENTER_UNCHANGED, 0},
       {"typing then Enter", 5, "", F, 0, {chars("ab"), key(FN_ENTER)}, "ab   ", FN_ENTER, 0},
       {"overwrite", 5, "hello", F, 0, {chars("J"), key(FN_TAB)}, "Jello", FN_TAB, 0},
-      {"typing the last position leaves as Enter",
-       3,
-       "",
-       F,
-       0,
-       {chars("abc")},
-       "abc",
-       FN_ENTER,
-       0},
+      {"typing the last position leaves as Enter", 3, "", F, 0, {chars("abc")}, "abc", FN_ENTER, 0},
       {"NO_AUTO_EXIT beeps at the end and stays",
        3,
        "",
@@ -329,6 +322,17 @@ TEST_F(FieldEntryTest, EditingOneLine) {
        FN_ENTER,
        1,
        5},
+      {"control characters are refused",
+       5,
+       "",
+       F,
+       0,
+       {chars("a\x03"
+              "b\x01"),
+        key(FN_TAB)},
+       "ab   ",
+       FN_TAB,
+       2},
       {"a digit field refuses a letter",
        5,
        "",
@@ -635,9 +639,9 @@ TEST_F(FieldEntryTest, LongLinesScrollSideways) {
 
 TEST_F(FieldEntryTest, LeaveKeysAndF4) {
   constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
-  for (std::uint16_t k : {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB),
-                          std::uint16_t(FN_CTRL_HOME), std::uint16_t(FN_CTRL_END),
-                          std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
+  for (std::uint16_t k :
+       {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB), std::uint16_t(FN_CTRL_HOME),
+        std::uint16_t(FN_CTRL_END), std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
     TestField& f = add(10, 5, 3, 1, "", F);
     feed({k});
     EXPECT_EQ(run(f).key_code, k);
@@ -683,6 +687,111 @@ TEST_F(FieldEntryTest, AlternateKeysAskForHelpWithF1) {
   EXPECT_EQ(text(f), "?    ");
   ASSERT_EQ(rows_.size(), 3u);
   EXPECT_EQ(rows_[2].substr(0, 11), "Type a name");
+}
+
+// The help key: consumed without a beep when it showed help (a key pressed on a help box
+// then only closes the box), typed as "?" when the field has no help.
+TEST_F(FieldEntryTest, HelpKeyAnswers) {
+  struct Case {
+    const char* name;
+    const char* help_line;  // XA item 0, or null
+    const char* help_box;   // XA item 6, or null
+    std::vector<std::uint16_t> keys;
+    const char* expected;
+    std::uint16_t key_code;
+  } cases[] = {
+      {"help line", "Type a name", nullptr, {ch('?'), ch('a'), FN_TAB}, "a    ", FN_TAB},
+      {"help box: a key only closes it",
+       nullptr,
+       "|0|0|A name|",
+       {ch('?'), ch('a'), ch('b'), FN_TAB},
+       "b    ",
+       FN_TAB},
+      {"help box: Esc only closes it",
+       nullptr,
+       "|0|0|A name|",
+       {ch('?'), FN_ESC, ch('c'), FN_TAB},
+       "c    ",
+       FN_TAB},
+      {"no help: typed", nullptr, nullptr, {ch('?'), FN_TAB}, "?    ", FN_TAB},
+  };
+  screen_->option_flags &= static_cast<std::uint16_t>(~OPTION_ALTERNATE_KEYS);
+  screen_->field_types.last_field_hook = 1;  // no help hook
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.beeps.clear();
+    TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+    if (c.help_line != nullptr) f.set_item(XA_HELP_LINE, c.help_line);
+    if (c.help_box != nullptr) f.set_item(XA_HELP_BOX, c.help_box);
+    for (std::uint16_t k : c.keys) feed({k});
+    FieldView view = run(f);
+    EXPECT_EQ(text(f), c.expected);
+    EXPECT_EQ(view.key_code, c.key_code);
+    EXPECT_TRUE(terminal_.beeps.empty());
+    EXPECT_EQ(screen_->shown_bits, 0);
+  }
+}
+
+// A refusal to leave the field beeps and says why on the message line until the next key.
+TEST_F(FieldEntryTest, RefusalsSayWhy) {
+  constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
+  struct Case {
+    const char* name;
+    std::uint16_t flags;
+    int check_type;
+    int entry_type;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"required and empty", F | REQUIRED, 0, 0, "", "Please complete this field"},
+      {"not a date", F, 12, 0, "12-25", "Not a valid date: MM-DD-YY"},
+      {"not a date in day order", F, 11, 0, "29-02-25", "Not a valid date: DD-MM-YY"},
+      {"a number out of range", F | INTEGER | RIGHT_JUSTIFY, 0, 4, "200",
+       "Not a number from 0 to 150"},
+      {"a choice not made", F, 0, 5, "", "Type the first letter of a choice"},
+      {"a secret field left by Tab", F, 0, 2, "ab", "Press Enter to go on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.beeps.clear();
+    TestField& f = add(10, 5, 10, 1, "", c.flags);
+    f.field.check_type = static_cast<std::uint8_t>(c.check_type);
+    f.field.entry_type = static_cast<std::uint8_t>(c.entry_type);
+    if (c.flags & INTEGER) f.set_item(XA_NUMBER, "|2|0|150|");
+    type(c.typed);
+    feed({FN_TAB, FN_ESC});
+    FieldView view = run(f);
+    EXPECT_EQ(view.key_code, FN_ESC);
+    EXPECT_EQ(terminal_.beeps.size(), 1u);
+    ASSERT_GE(rows_.size(), 2u);
+    EXPECT_EQ(rows_[rows_.size() - 1].substr(0, std::strlen(c.message)), c.message)
+        << "shown when the next key is read";
+    EXPECT_EQ(buffer_row(24, 0, 20), std::string(20, ' ')) << "gone once the field is left";
+  }
+}
+
+TEST_F(FieldEntryTest, UntypableCharacterIsRefused) {
+  // A character code page 437 lacks arrives from the keyboard as a word no key binds.
+  screen_->input->key_source = nullptr;
+  TestField& g = add(10, 6, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  terminal_.keys("Zo");
+  terminal_.key(KEY_WORD_UNTYPABLE);
+  terminal_.keys("e");
+  terminal_.key(0x0F09);  // Tab
+  run(g);
+  EXPECT_EQ(text(g), "Zoe  ");
+  EXPECT_EQ(terminal_.beeps.size(), 1u);
+}
+
+// A date field refuses, as they are typed, the characters that can never make a date.
+TEST_F(FieldEntryTest, DateFieldRefusesWhatCannotFit) {
+  TestField& f = add(10, 5, 8, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
+  f.field.check_type = 12;
+  type("x132-321-99");  // x, the 3 of a thirteenth month and the 2 of a 32nd day cannot fit
+  FieldView view = run(f);
+  EXPECT_EQ(text(f), "12-31-99");
+  EXPECT_EQ(view.key_code, FN_ENTER) << "typed full, it is left as by Enter";
+  EXPECT_EQ(terminal_.beeps.size(), 3u);
 }
 
 TEST_F(FieldEntryTest, HelpLineModeShowsItForTheWholeRun) {

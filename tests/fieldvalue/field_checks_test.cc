@@ -1,5 +1,9 @@
 #include "fieldvalue/field_checks.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "field_value_fixture.h"
 
 namespace vantrel {
@@ -67,6 +71,41 @@ TEST_F(FieldChecksTest, DatesInTheCountryOrder) {
     TestField f(8, 1, 8, 1, '_', NO_TERMINATOR, c.text);
     f.field.check_type = 10;
     EXPECT_EQ(check(screen(), f, check_date), c.answer) << c.date_format << " " << c.text;
+  }
+}
+
+// What is typed so far can still become a date, or never can: each text is a line up to
+// and with the character just typed.
+TEST_F(FieldChecksTest, DatesAsTheyAreTyped) {
+  struct Case {
+    int check_type;
+    std::uint16_t flags;
+    const char* text;
+    bool fits;
+  } cases[] = {
+      {12, 0, "0", true},          {12, 0, "1", true},        {12, 0, "13", false},
+      {12, 0, "12-3", true},       {12, 0, "12-31-9", true},  {12, 0, "02-30", false},
+      {12, 0, "02-29", true},      {12, 0, "02-29-8", true},  {12, 0, "04-31", false},
+      {12, 0, "12-25-26-", false}, {12, 0, "x", false},       {12, 0, "1x", false},
+      {12, 0, "-", false},         {12, 0, "  7/4", true},    {12, 0, "1_2", true},
+      {12, 0, "1\x82", false},     {12, 0, "00-", false},     {12, ZERO_BLANK, "00-00-0", true},
+      {11, 0, "31-0", true},       {11, 0, "31-02", false},   {11, 0, "31-1", true},
+      {13, 0, "89-02-29", false},  {13, 0, "88-02-29", true}, {13, 0, "90-13", false},
+  };
+  for (const Case& c : cases) {
+    TestField f(10, 1, 16, 1, '_', NO_TERMINATOR | c.flags, "");
+    f.field.check_type = static_cast<std::uint8_t>(c.check_type);
+    FieldView v = f.view(screen());
+    EXPECT_EQ(date_could_fit(screen(), &v, c.text, static_cast<int>(std::strlen(c.text))), c.fits)
+        << c.check_type << " " << c.text;
+  }
+  char pattern[DATE_PATTERN_SIZE];
+  for (auto [type, expected] : {std::pair{11, "DD-MM-YY"}, {12, "MM-DD-YY"}, {13, "YY-MM-DD"}}) {
+    TestField f(10, 1, 8, 1, '_', NO_TERMINATOR, "");
+    f.field.check_type = static_cast<std::uint8_t>(type);
+    FieldView v = f.view(screen());
+    date_pattern(screen(), &v, pattern);
+    EXPECT_EQ(std::string(pattern), expected);
   }
 }
 

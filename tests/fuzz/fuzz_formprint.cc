@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "platform/memory.h"
 #include "runtime/break_handling.h"
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
 #include "tools/formprint/form_print.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

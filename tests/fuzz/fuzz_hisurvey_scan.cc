@@ -9,17 +9,19 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/hisurvey/highlight_survey.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
 using vantrel::fuzzing::fuzz_directory;
 
-std::string fuzz_file() { return fuzz_directory() + "/FUZZ.PNL"; }
+std::string fuzz_file() {
+  return fuzz_directory() + "/FUZZ.PNL";
+}
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // report or a discarded sequence, and a time-out leaves nothing undecoded.
 //
 // Input: byte 0 flags (bit 0 UTF-8, bit 1 the description's key strings, bit 2 no mouse
-// reporting asked for: no mouse event may come out), then chunks of a
+// reporting asked for: no mouse event may come out, bit 3 a table of the high bytes of
+// another character set, half of them without a character), then chunks of a
 // length byte (low 7 bits the chunk length, bit 7 a time-out after it) and that many bytes.
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mouse_off = (data[0] & 4) != 0;
   decoder.set_mouse(!mouse_off);
   if (data[0] & 2) decoder.set_key_strings(key_strings, sizeof key_strings / sizeof key_strings[0]);
+  if (data[0] & 8) {
+    std::uint8_t codes[128] = {};
+    for (int i = 0; i < 128; i += 2) codes[i] = static_cast<std::uint8_t>(0x80 + i);
+    decoder.set_high_bytes(codes);
+  }
   long fed = 0, used = 0;
   std::size_t at = 1;
   while (at < size) {

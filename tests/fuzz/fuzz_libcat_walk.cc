@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/files.h"
 #include "tools/libcat/index_builder.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/library_index.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/record_io.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

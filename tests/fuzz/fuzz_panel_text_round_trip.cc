@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_text_reader.h"
 #include "panelfile/panel_text_writer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/pictfix/mask_conversion.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

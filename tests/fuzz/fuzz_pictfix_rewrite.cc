@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
 #include "panelfile/record_io.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tools/pictfix/mask_conversion.h"
-#include "fuzz/fuzz_scratch.h"
 
 namespace {
 

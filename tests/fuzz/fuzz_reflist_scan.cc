@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (got != expected || scanner.line() != expected_line) std::abort();
 
-  // The whole text at once, in a buffer of its own size (no byte after it to read).
+  // The whole text at once, in a buffer of its own size (no byte after it to read), as a
+  // mapped file is scanned (an empty file is never mapped).
+  if (length == 0) return 0;
   got.clear();
   std::vector<char> whole(text, text + length);
   vantrel::ReferenceScanner in_place(secondary);

@@ -300,11 +300,36 @@ TEST(InputDecoder, Utf8AndOtherCharacters) {
        true,
        {"D1", "K0041"}},
       {"stray continuation byte", {{"\xa9", false}}, true, {"D1"}},
-      {"not in code page 437", {{"\xe2\x82\xac", false}}, true, {"D3"}},
+      {"not in code page 437: refused, not dropped", {{"\xe2\x82\xac", false}}, true, {"KFF00"}},
+      {"CJK among letters",
+       {{"a\xe6\x97\xa5\xe6\x9c\xac b", false}},
+       true,
+       {"K0061", "KFF00", "KFF00", "K0020", "K0062"}},
       {"Alt with a character", {{"\033\xc3\xa9", false}}, true, {"D2", "D1"}},
       {"bytes as they are elsewhere", {{"\xe9", false}}, false, {"K00E9"}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.steps, c.utf8), c.expected) << c.name;
+}
+
+// Outside UTF-8 the locale's table gives each high byte its code page 437 code; a byte
+// with none (every one in the C locale) is refused, never taken as a code page 437 glyph.
+TEST(InputDecoder, HighBytesOfOtherCharacterSets) {
+  std::uint8_t latin1[128] = {};
+  latin1[0xE9 - 0x80] = 0x82;  // e acute
+  std::uint8_t ascii[128] = {};
+  const struct {
+    const char* name;
+    const std::uint8_t (&codes)[128];
+    Events expected;
+  } cases[] = {
+      {"Latin-1", latin1, {"K005A", "K0082", "KFF00"}},
+      {"C locale", ascii, {"K005A", "KFF00", "KFF00"}},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    decoder.set_high_bytes(c.codes);
+    EXPECT_EQ(decode(decoder, {{"Z\xe9\xa4", false}}), c.expected) << c.name;
+  }
 }
 
 TEST(InputDecoder, UnknownAndMalformedSequencesAreDiscardedWhole) {

@@ -1,5 +1,7 @@
 #include "runtime/screen_buffer.h"
 
+#include <cstring>
+
 #include "platform/keyboard.h"
 #include "runtime_fixture.h"
 
@@ -159,6 +161,45 @@ TEST_F(ScreenBufferTest, ClearResetsCellsItemsAndCursor) {
   EXPECT_EQ(video_attribute(3, 3), 0x17);
 }
 
+// Blanking only what was drawn leaves, on a screen whose changes never reach the terminal,
+// the cells and items a whole clear leaves: text, repeated pairs, a scroll bar, items.
+TEST_F(ScreenBufferTest, ClearingTheDrawnCellsLeavesWhatAClearLeaves) {
+  open_root("", true);
+  screen_->display_update_mask = 0;
+  screen_->item_map_enable = 1;
+  const std::size_t cells = 2 * 80 * 25;
+  for (bool whole : {true, false}) {
+    clear_screen(screen_);
+    if (!whole) clear_drawn_cells(screen_);  // the first takes the whole clear's marks
+    screen_->current_item = 9;
+    set_cursor(screen_, 70, 2, false);
+    put_string(screen_, "past the last column");
+    set_cursor(screen_, 0, 24, false);
+    put_cells(screen_,
+              "a"
+              "bO",
+              -4, 30);
+    draw_scroll_bar(screen_, 1, 0, 5, 1, 2, 3);
+    set_cursor(screen_, 12, 10, false);
+    if (whole) {
+      clear_screen(screen_);
+    } else {
+      clear_drawn_cells(screen_);
+    }
+    static std::uint8_t blank[cells];
+    static std::uint16_t no_items[80 * 25];
+    if (whole) {
+      std::memcpy(blank, screen_->cells, cells);
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(screen_->cells, blank, cells), 0);
+    EXPECT_EQ(std::memcmp(screen_->item_map, no_items, sizeof no_items), 0);
+    EXPECT_EQ(screen_->cursor_column, 0);
+    EXPECT_EQ(screen_->cursor_row, 0);
+    EXPECT_EQ(screen_->item_map_enable, 1);
+  }
+}
+
 TEST_F(ScreenBufferTest, StartAndEndDisplayOnTallScreen) {
   open_root("[IBMPC-FUNC]\n11 79 49\n34 1\n");
   screen_control(screen_, CONTROL_START_DISPLAY);
@@ -267,13 +308,15 @@ TEST_F(ScreenBufferTest, ClearRowAndCursorBack) {
   EXPECT_EQ(video_display().cursor_column, 3);
 }
 
-TEST_F(ScreenBufferTest, AlertBeepsAndDiscardsTypeAhead) {
+TEST_F(ScreenBufferTest, AlertBeepsAndKeepsTypeAhead) {
   open_root("[IBMPC-FUNC]\n24 0\n");
   terminal_.keys("abc");
   screen_control(screen_, CONTROL_ALERT);
   EXPECT_TRUE(terminal_.beeps.empty());  // pitch 0 is silent
-  EXPECT_TRUE(terminal_.script_done());
-  EXPECT_EQ(poll_event(screen_), 0);
+  for (char c : std::string("abc")) {
+    ASSERT_EQ(poll_event(screen_), 1) << c;  // what was typed after the refused key stays
+    EXPECT_EQ(wait_event(screen_), static_cast<unsigned char>(c));
+  }
   close_root();
 
   first_screen = 1;
@@ -283,13 +326,15 @@ TEST_F(ScreenBufferTest, AlertBeepsAndDiscardsTypeAhead) {
   screen_->option_flags |= OPTION_SILENT;
   screen_control(screen_, CONTROL_ALERT);
   EXPECT_TRUE(terminal_.beeps.empty());
-  EXPECT_EQ(poll_event(screen_), 1);  // silent: type-ahead kept
+  EXPECT_EQ(poll_event(screen_), 1);
   wait_event(screen_);
   screen_->option_flags &= ~OPTION_SILENT;
+  terminal_.keys("y");
   screen_control(screen_, CONTROL_ALERT);
   ASSERT_EQ(terminal_.beeps.size(), 1u);
   EXPECT_EQ(terminal_.beeps[0].pitch, 43);
   EXPECT_EQ(terminal_.beeps[0].length, 8);
+  EXPECT_EQ(poll_event(screen_), 1);
 }
 
 TEST_F(ScreenBufferTest, WindowsAboveAreLaidOverTheRow) {

@@ -1,16 +1,19 @@
 // formfill in tmux (80 x 25) on the example membership form: typing into every kind of
 // field, the editing keys, moving between fields by key and mouse, finishing with a
 // required field left empty, help, the level-1 pop-up, the output as lines and as JSON,
-// cancelling, and the terminal given back. The command-line failures need no terminal.
+// cancelling, and the terminal given back; a terminal smaller than the form, and one that
+// changes its size. The command-line failures need no terminal.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tmux_session.h"
 
@@ -63,9 +66,10 @@ class FormfillTest : public ::testing::Test {
   }
 
   // Runs formfill on the arguments in the test's directory, its output kept in a file.
-  void start(const std::string& arguments) {
-    tmux_->start("cd " + directory_ + "; LC_ALL=C.UTF-8 " + FORMFILL + " " + arguments +
-                 " > out 2> err");
+  void start(const std::string& arguments, int columns = 80, int rows = 25) {
+    tmux_->start(
+        "cd " + directory_ + "; LC_ALL=C.UTF-8 " + FORMFILL + " " + arguments + " > out 2> err",
+        columns, rows);
     ASSERT_TRUE(wait_for("MEMBERSHIP")) << screen();
   }
   std::string screen() { return tmux_->screen(); }
@@ -80,15 +84,10 @@ class FormfillTest : public ::testing::Test {
     }
     return line;
   }
-  // A refused key beeps, and the beep discards what was typed ahead. After one, the text is
-  // typed once the beep is likely over, and again if it was still discarded.
+  // After a refused key, what is typed next still arrives.
   void type_after_beep(const std::string& text, const std::string& shown) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      type(text);
-      if (wait_for(shown)) return;
-    }
-    ADD_FAILURE() << "never shown: " << shown << "\n" << screen();
+    type(text);
+    EXPECT_TRUE(wait_for(shown)) << "never shown: " << shown << "\n" << screen();
   }
   // Waits until the field whose help line this is is entered.
   void expect_in(const char* help) { EXPECT_TRUE(wait_for(help)) << help << "\n" << screen(); }
@@ -252,11 +251,128 @@ TEST_F(FormfillTest, HelpBox) {
   send("F1");
   ASSERT_TRUE(wait_for("first name first.")) << screen();
   EXPECT_NE(screen().find("Help"), std::string::npos);
-  type("Z");  // the box goes; the key is typed
-  ASSERT_TRUE(wait_for("Z_____")) << screen();
+  type("Z");  // the box goes; the key only closes it
+  type("Y");
+  ASSERT_TRUE(wait_for("Y_____")) << screen();
   EXPECT_EQ(screen().find("first name first."), std::string::npos) << screen();
+  EXPECT_EQ(screen().find("Z"), std::string::npos) << screen();
   send("Escape");
   EXPECT_EQ(tmux_->wait_exit(), "1\n");
+}
+
+// One step of a run: keys sent in one go (tmux send-keys arguments), then, when given, a
+// text to wait for on the screen before the next step, or one to wait to go.
+struct KeyStep {
+  std::string keys;
+  const char* shows = nullptr;
+  const char* goes = nullptr;
+};
+
+// The steps, then finishing the membership form: F3 goes to the required plan, which is
+// chosen, and F3 again.
+std::vector<KeyStep> finished(std::vector<KeyStep> steps) {
+  steps.push_back({"F3", "Please complete this field"});
+  steps.push_back({"-l b", CONTACT_HELP});
+  steps.push_back({"F3"});
+  return steps;
+}
+
+// Keys as a user types or pastes them: what is typed after a refused key is kept; help
+// and its box; Ctrl-C; why a field is not left; characters code page 437 lacks; the value
+// of a field nothing was typed into.
+TEST_F(FormfillTest, TypeAheadRefusalsAndInterrupts) {
+  struct Case {
+    const char* name;
+    const char* panel;
+    const char* locale;
+    std::vector<KeyStep> steps;
+    const char* status;
+    const char* out;  // a part of what is printed; "" for nothing at all
+    bool bell;        // the terminal rang its bell
+  } cases[] = {
+      {"a paste into the phone picture",
+       "MEMBER",
+       "C.UTF-8",
+       {{"-l Al", "Al__"},
+        {"Tab Tab", PHONE_HELP},
+        {"-l 555-123-4567", "(555) 123-4567"},
+        {"-l b", CONTACT_HELP},  // the full picture went on to the plan
+        {"F3"}},
+       "0",
+       "\n7\t(555) 123-4567\n",
+       true},
+      {"help and typing in one read", "MEMBER", "C.UTF-8", finished({{"F1 Space A n n", "Ann__"}}),
+       "0", "3\tAnn\n", false},
+      {"Esc on the help box", "MEMBER", "C.UTF-8",
+       finished({{"F1", "first name first."},
+                 {"Escape", nullptr, "first name first."},
+                 {"-l Al", "Al__"}}),
+       "0", "3\tAl\n", false},
+      {"Ctrl-C", "MEMBER", "C.UTF-8", {{"-l Typed", "Typed_"}, {"C-c"}}, "130", "", false},
+      {"Ctrl-C on the help box",
+       "MEMBER",
+       "C.UTF-8",
+       {{"F1", "first name first."}, {"C-c"}},
+       "130",
+       "",
+       false},
+      {"a date that is no date", "MEMBER", "C.UTF-8",
+       finished({{"-l Al", "Al__"},
+                 {"Tab", DATE_HELP},
+                 {"-l x02-29-25", "Not a valid date: MM-DD-YY"},
+                 {"Home"},
+                 {"-l 02-28-25", PHONE_HELP}}),
+       "0", "3\tAl\n5\t02-28-25\n", true},
+      {"a required field left empty",
+       "MEMBER",
+       "C.UTF-8",
+       {{"Tab", "Please complete this field"}, {"Escape"}},
+       "1",
+       "",
+       true},
+      {"characters code page 437 lacks", "MEMBER", "C.UTF-8",
+       finished({{"-l 'Zo\u00eb \u65e5\u672c \u00e9'", "Zo\u00eb  \u00e9_"}}), "0",
+       "3\tZo\u00eb  \u00e9\n", true},
+      {"UTF-8 typed in the C locale", "MEMBER", "C",
+       finished({{"-l 'Zo\u00eb \u65e5\u672c \u00e9'", "Zo  ___"}}), "0", "3\tZo\n", true},
+      {"an old-style mask nothing was typed into",
+       "CUSTOMER",
+       "C.UTF-8",
+       {{"-l ab", "AB__"}, {"F3"}},
+       "0",
+       "\n5\t\n",
+       false},
+  };
+  const std::string examples = std::string(EXAMPLE_FORM).substr(0, std::strlen(EXAMPLE_FORM) - 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + examples + c.panel + ".PNL " + directory_).c_str()), 0);
+    tmux_->start("cd " + directory_ + "; LC_ALL=" + c.locale + " " + FORMFILL + " " + c.panel +
+                 " > out 2> err");
+    ASSERT_TRUE(wait_for(std::string(c.panel) == "MEMBER" ? NAME_HELP : "Customer number"))
+        << screen();
+    for (const KeyStep& step : c.steps) {
+      send(step.keys);
+      if (step.shows != nullptr) {
+        EXPECT_TRUE(wait_for(step.shows)) << step.shows << "\n" << screen();
+      }
+      for (int i = 0; step.goes != nullptr && screen().find(step.goes) != std::string::npos; ++i) {
+        ASSERT_LT(i, 500) << step.goes << "\n" << screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    EXPECT_EQ(tmux_->wait_exit(), std::string(c.status) + "\n") << screen();
+    if (*c.out != '\0') {
+      EXPECT_NE(output().find(c.out), std::string::npos) << output();
+    } else {
+      EXPECT_EQ(output(), "");
+    }
+    EXPECT_EQ(read_file(directory_ + "/err"), "");
+    EXPECT_EQ(tmux_->format("#{window_bell_flag}"), c.bell ? "1" : "0");
+    expect_terminal_given_back();
+  }
 }
 
 TEST_F(FormfillTest, JsonOnTheCardLevel) {
@@ -303,6 +419,93 @@ TEST_F(FormfillTest, CancelledByEscOrTheRightButton) {
     EXPECT_EQ(output(), "");
     expect_terminal_given_back();
   }
+}
+
+// The 0-based row the text shows on, or -1.
+int row_of(const std::string& screen, const std::string& text) {
+  std::istringstream lines(screen);
+  std::string line;
+  for (int r = 0; std::getline(lines, line); ++r)
+    if (line.find(text) != std::string::npos) return r;
+  return -1;
+}
+
+// In a terminal smaller than the form the view follows the field entered, its border in
+// sight; the terminal's last row is the message row, never typed over; the cursor is
+// always on the screen, above that row.
+TEST_F(FormfillTest, SmallerThanTheForm) {
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{60, 20}, {80, 12}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    tmux_ = std::make_unique<Tmux>();
+    directory_ = tmux_->directory();
+    ASSERT_EQ(system(("cp " + std::string(EXAMPLE_FORM) + " " + directory_).c_str()), 0);
+    start("MEMBER", size.columns, size.rows);
+    const int last = size.rows - 1;
+    auto expect_field = [&](const char* help, const char* label) {
+      expect_in(help);
+      const std::string shown = screen();
+      EXPECT_EQ(row_of(shown, help), last) << shown;
+      EXPECT_GE(row_of(shown, label), 0) << shown;
+      const int cursor_row = std::stoi(tmux_->format("#{cursor_y}"));
+      EXPECT_LT(cursor_row, last) << shown;
+      EXPECT_EQ(cursor_row, row_of(shown, label)) << shown;
+    };
+    expect_field(NAME_HELP, "Name:");
+    EXPECT_GE(row_of(screen(), "MEMBERSHIP"), 0);  // the border above the first field
+    type("Al");
+    send("C-End");
+    expect_field(REMARKS_HELP, "Remarks:");
+    type("remark");
+    ASSERT_TRUE(wait_for("remark_")) << screen();
+    send("BTab");
+    expect_field(CHILDREN_HELP, "Children:");
+    send("F3");  // the plan is required: the message shows and the plan is entered
+    ASSERT_TRUE(wait_for("Please complete this field")) << screen();
+    EXPECT_EQ(row_of(screen(), "Please complete this field"), last) << screen();
+    EXPECT_GE(row_of(screen(), "Plan:"), 0) << screen();
+    type("s");
+    expect_field(CONTACT_HELP, "Contact by:");
+    std::string out = finish();
+    EXPECT_EQ(out.rfind("3\tAl\n", 0), 0u) << out;
+    EXPECT_NE(out.find("\n9\tStudent\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n19\tremark\n"), std::string::npos) << out;
+    expect_terminal_given_back();
+  }
+}
+
+// Each size change lays the form out again; what was typed, the field entered and the
+// message line stay.
+TEST_F(FormfillTest, LaidOutAgainOnResize) {
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{60, 20}, {100, 30}, {80, 25}, {40, 10}};
+  start("MEMBER");
+  type("Al");
+  send("C-End");
+  expect_in(REMARKS_HELP);
+  send("F3");
+  ASSERT_TRUE(wait_for("Please complete this field")) << screen();
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    tmux_->resize(size.columns, size.rows);
+    const int last = size.rows - 1;
+    for (int i = 0; i < 250 && row_of(screen(), "Please complete this field") != last; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string shown = screen();
+    EXPECT_EQ(row_of(shown, "Please complete this field"), last) << shown;
+    EXPECT_EQ(std::stoi(tmux_->format("#{cursor_y}")), row_of(shown, "Plan:")) << shown;
+    if (size.rows >= 25) {  // the whole form, its lower border where it is drawn
+      EXPECT_GE(row_of(shown, "Al___"), 0) << shown;
+      EXPECT_EQ(row_of(shown, "\xE2\x95\x9A"), 22) << shown;
+    }
+  }
+  type("s");
+  std::string out = finish();
+  EXPECT_EQ(out.rfind("3\tAl\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\n9\tStudent\n"), std::string::npos) << out;
 }
 
 // Without a terminal: what the command line and a missing panel give.

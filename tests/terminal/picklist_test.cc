@@ -1,11 +1,14 @@
-// picklist in tmux (80 x 25): choosing by key, hot key and mouse; marks with Space, hot
-// keys and F2, and Esc putting them back; a column edit with Tab, Enter, typing, Up and
-// Down, by keys and by a double click; standard input as the list; the output, the status
-// and the terminal modes given back each time.
+// picklist in tmux (80 x 25): choosing by key, hot key (shared ones cycle), search and
+// mouse; marks with Space, hot keys and F2, and Esc putting them back; a column edit with
+// Tab, Enter, typing, Up and Down, by keys and by a double click, the cursor shown while
+// a cell is edited; standard input as the list; CR LF and NUL-separated lines; the layout
+// after the terminal changes its size; the output, the status and the terminal modes given
+// back each time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -38,6 +41,13 @@ class PicklistTest : public ::testing::Test {
     std::ofstream(dir_ + "/fruit.txt", std::ios::binary) << FRUIT;
     std::ofstream(dir_ + "/table.txt", std::ios::binary) << TABLE;
     std::ofstream(dir_ + "/piped.txt", std::ios::binary) << "one\nTwo\n";
+    std::ofstream(dir_ + "/shared.txt", std::ios::binary)
+        << "Banana\ncherry\nBerry\nblue Bell\nDate\n";
+    std::ofstream(dir_ + "/dos.txt", std::ios::binary) << "one\r\nTwo\r\nthree\n";
+    std::ofstream(dir_ + "/zeros.txt", std::ios::binary)
+        << std::string("one\0Two\nlines\0three", 19);
+    std::ofstream(dir_ + "/long.txt", std::ios::binary)
+        << "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\n";
     // Not in code page 437: the snowman; in it: the e with acute accent.
     std::ofstream(dir_ + "/utf8.txt", std::ios::binary)
         << "Caf\xC3\xA9  \xE2\x98\x83  one\nTea   x    two\n";
@@ -96,7 +106,7 @@ struct KeyCase {
   const char* arguments;
   std::vector<std::string> keys;
   const char* status;
-  const char* output;
+  std::string output;
   const char* shows = "apple";  // on the screen once the list is up
 };
 
@@ -121,6 +131,51 @@ TEST_F(PicklistTest, KeysChooseMarkAndCancel) {
       {"F2 twice unmarks all", "-m fruit.txt", {"F2", "F2", "Enter"}, "0", ""},
       {"Esc restores and cancels", "-m fruit.txt", {"Space", "F2", "Escape"}, "1", ""},
       {"bytes kept", "utf8.txt", {"Enter"}, "0", "Caf\xC3\xA9  \xE2\x98\x83  one\n", "Tea"},
+      {"the CR of CR LF kept", "dos.txt", {"Down", "Enter"}, "0", "Two\r\n", "three"},
+      {"a CR LF line chosen by its hot key", "dos.txt", {"t"}, "0", "Two\r\n", "three"},
+      {"-0: NUL-separated in and out",
+       "-0 zeros.txt",
+       {"Down", "Enter"},
+       "0",
+       std::string("Two\nlines\0", 10),
+       "three"},
+      {"--null with marks",
+       "-m --null zeros.txt",
+       {"Space", "End", "Space", "Enter"},
+       "0",
+       std::string("one\0three\0", 10),
+       "three"},
+      {"a shared hot key moves, Enter chooses",
+       "shared.txt",
+       {"b", "Enter"},
+       "0",
+       "Berry\n",
+       "Date"},
+      {"a shared hot key goes round",
+       "shared.txt",
+       {"b", "b", "b", "b", "Enter"},
+       "0",
+       "Berry\n",
+       "Date"},
+      {"a hot key of its own still chooses", "shared.txt", {"b", "d"}, "0", "Date\n", "Date"},
+      {"with marks a shared hot key only moves",
+       "-m shared.txt",
+       {"b", "b", "Space", "Enter"},
+       "0",
+       "blue Bell\n",
+       "Date"},
+      {"search, then the next match",
+       "shared.txt",
+       {"/", "e", "r", "r", "Enter", "/", "Enter", "Enter"},
+       "0",
+       "Berry\n",
+       "Date"},
+      {"search ignores case, goes round",
+       "shared.txt",
+       {"End", "/", "A", "N", "A", "Enter", "Enter"},
+       "0",
+       "Banana\n",
+       "Date"},
       {"cell edits, Up and Down",
        "-c 10,5,255 table.txt",
        {"Down", "Tab", "Enter", "7", "Down", "8", "Up", "Right", "5", "Enter", "F10"},
@@ -146,6 +201,12 @@ TEST_F(PicklistTest, KeysChooseMarkAndCancel) {
        {"Enter", "X", "Enter", "Escape"},
        "1",
        ""},
+      // Keys in one read: a refused key (x is no hot key) keeps what follows it.
+      {"x, three Downs and Enter", "fruit.txt", {"x Down Down Down Enter"}, "0", "Date\n"},
+      {"x and Enter pasted", "fruit.txt", {"-H 78 0d"}, "0", "apple\n"},
+      {"Ctrl-C", "fruit.txt", {"Down", "C-c"}, "130", ""},
+      {"Ctrl-C with marks", "-m fruit.txt", {"Space", "C-c"}, "130", ""},
+      {"Ctrl-C in a cell", "-c 10,5,255 table.txt", {"Enter", "X", "C-c"}, "130", ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +295,95 @@ TEST_F(PicklistTest, ColumnEditByDoubleClickAndCancel) {
   expect_end("1", "");
 }
 
+TEST_F(PicklistTest, EscLeavesTheSearch) {
+  start("shared.txt");
+  ASSERT_TRUE(wait_for("Date")) << tmux_->screen();
+  send("/");
+  send("D");
+  send("a");
+  ASSERT_TRUE(wait_for("/Da")) << tmux_->screen();
+  send("Escape");
+  for (int i = 0; i < 250 && find("/Da").first >= 0; ++i) usleep(20000);
+  EXPECT_EQ(find("/Da").first, -1) << tmux_->screen();  // the prompt is gone
+  send("Enter");
+  expect_end("0", "Banana\n");
+}
+
+TEST_F(PicklistTest, CursorShownWhileACellIsEdited) {
+  start("-c 10,5,255 table.txt");
+  ASSERT_TRUE(wait_for("pear")) << tmux_->screen();
+  auto cursor_flag = [&](const std::string& expected) {
+    for (int i = 0; i < 250 && tmux_->format("#{cursor_flag}") != expected; ++i) usleep(20000);
+    return tmux_->format("#{cursor_flag}");
+  };
+  EXPECT_EQ(cursor_flag("0"), "0");  // moving through the table
+  send("Down");
+  send("Enter");
+  send("x");
+  ASSERT_TRUE(wait_for("xpple")) << tmux_->screen();
+  EXPECT_EQ(cursor_flag("1"), "1");  // in the cell, where the typing goes
+  EXPECT_EQ(tmux_->format("#{cursor_x}"), std::to_string(find("xpple").first + 1));
+  send("Enter");
+  EXPECT_EQ(cursor_flag("0"), "0");  // hidden again after the edit
+  send("F10");
+  expect_end("0", "Name      Qty  Note\nxpple     3    red\npear      10   green one\n");
+}
+
+// After each size change the window is laid out again: centred, inside the terminal, the
+// current line still current and in sight.
+TEST_F(PicklistTest, LaidOutAgainOnResize) {
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{30, 6}, {20, 4}, {100, 30}, {40, 8}};
+  start("-t Numbers long.txt");
+  ASSERT_TRUE(wait_for("line 10")) << tmux_->screen();
+  for (int i = 0; i < 7; ++i) send("Down");  // line 8
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    tmux_->resize(size.columns, size.rows);
+    // Centred: as much room left as right, and above as below (within one cell), by the
+    // top left and the bottom right corner of the frame.
+    auto centred = [&] {
+      auto top = find("\xE2\x94\x8C");
+      auto bottom = find("\xE2\x94\x98");
+      return top.first >= 0 && bottom.first >= 0 &&
+             std::abs(top.first - (size.columns - 1 - bottom.first)) <= 1 &&
+             std::abs(top.second - (size.rows - 1 - bottom.second)) <= 1;
+    };
+    for (int i = 0; i < 250 && !centred(); ++i) usleep(20000);
+    EXPECT_TRUE(centred()) << tmux_->screen();
+    EXPECT_NE(find("line 8").second, -1) << tmux_->screen();
+  }
+  send("Enter");
+  expect_end("0", "line 8\n");
+}
+
+// A size change in the middle of a cell edit: the edit goes on in the new layout where
+// the cursor was.
+TEST_F(PicklistTest, ResizeWhileACellIsEdited) {
+  start("-c 10,5,255 table.txt");
+  ASSERT_TRUE(wait_for("pear")) << tmux_->screen();
+  send("Down");
+  send("Enter");
+  send("x");
+  send("y");
+  ASSERT_TRUE(wait_for("xyple")) << tmux_->screen();
+  tmux_->resize(40, 10);
+  auto fits = [&] {
+    const int right = find("\xE2\x94\x98").first;  // the bottom right corner
+    return right >= 0 && right < 40;
+  };
+  for (int i = 0; i < 250 && !fits(); ++i) usleep(20000);
+  ASSERT_TRUE(fits()) << tmux_->screen();
+  // Still in the cell, the cursor after what was typed.
+  EXPECT_EQ(tmux_->format("#{cursor_flag}"), "1");
+  EXPECT_EQ(tmux_->format("#{cursor_x}"), std::to_string(find("xyple").first + 2));
+  send("z");
+  send("Enter");
+  send("F10");
+  expect_end("0", "Name      Qty  Note\nxyzle     3    red\npear      10   green one\n");
+}
+
 TEST_F(PicklistTest, ListFromStandardInput) {
   start("-t Input", "cat piped.txt | ");
   ASSERT_TRUE(wait_for("Two")) << tmux_->screen();
@@ -248,8 +398,9 @@ TEST_F(PicklistTest, UnreadableFileUsageAndWriteError) {
   open_session();
   start("-c x fruit.txt");
   expect_end("2", "");
-  EXPECT_NE(read_file(dir_ + "/err.txt").find("usage: picklist [-m] [-t title] [-c widths] [file]"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file(dir_ + "/err.txt").find("usage: picklist [-m] [-0] [-t title] [-c widths] [file]"),
+      std::string::npos);
   open_session();
   start("fruit.txt", "", "/dev/full");
   ASSERT_TRUE(wait_for("apple")) << tmux_->screen();
@@ -264,7 +415,7 @@ TEST(PicklistCommand, HelpVersionAndNoTerminal) {
   const std::string program = PICKLIST;
   const std::string help = run(program + " --help; echo $?");
   EXPECT_EQ(help.rfind("picklist - pick lines from a list in the terminal and print them\n"
-                       "usage: picklist [-m] [-t title] [-c widths] [file]\n",
+                       "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n",
                        0),
             0u)
       << help;

@@ -354,8 +354,9 @@ TEST_F(PagerTest, OverstrikesShowBoldAndUnderlined) {
 // No line is lost to a limit: 200,000 lines all reachable, a line of 300 characters whole
 // and scrolled sideways to its end.
 TEST_F(PagerTest, LongFilesAndLongLinesAreShownWhole) {
-  std::string text;
-  for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + "\n";
+  // Over 16 MiB: mapped, and indexed only as far as the view goes.
+  std::string text, filler(80, '-');
+  for (int i = 1; i <= 200000; ++i) text += "line " + std::to_string(i) + " " + filler + "\n";
   std::ofstream(directory_ + "/long.txt", std::ios::binary) << text;
   std::string wide = "start" + std::string(291, '.') + "e300\r\nnext\r\n";
   std::ofstream(directory_ + "/wide.txt", std::ios::binary) << wide;

@@ -28,10 +28,13 @@ cases=(
   "paneltext|-b||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "paneltext|-b|x.txt||A.PNL b.pnl c.Pnl forms"
   "picklist|-t||"
-  "picklist|-|--help --version -c -h -m -t"
+  "picklist|-|--help --null --version -0 -c -h -m -t"
   "reflist||A.PNL ORDERS.SRC b.pnl c.Pnl forms notes.txt"
   "libcat|-|--help --version -v"
   "textpager|n|notes.txt"
+  "textpager|-e|u|utf-8"
+  "reflist|-|--help --version -j -s"
+  "reflist|-j||"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -a parts <<<"$c|"

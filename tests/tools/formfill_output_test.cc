@@ -21,6 +21,7 @@ struct ValueCase {
   std::uint16_t flags;
   const char* picture;  // XA item 7, or null
   const char* expected;
+  std::uint16_t mask_bits = 0;  // an old-style mask (with the MASK flag)
 };
 
 TEST(FormfillValue, OccurrenceText) {
@@ -38,6 +39,10 @@ TEST(FormfillValue, OccurrenceText) {
       {"picture full", "(555) 123-4567", 14, 0, 0, "(^^^) ^^^-^^^^", "(555) 123-4567"},
       // A picture on a numeric field is not used: the text counts as it stands.
       {"numeric ignores picture", "12-__", 5, 0, vantrel::INTEGER, "^^-^^", "12-"},
+      // An old-style mask keeps its literals in the data (0x3B9F: positions 1, 2, 8, 9 and
+      // 13 up are literals).
+      {"old mask untouched", "__/___ __ __ ", 13, 0, vantrel::MASK, nullptr, "", 0x3B9F},
+      {"old mask begun", "5_/___ __ __ ", 13, 0, vantrel::MASK, nullptr, "5_/", 0x3B9F},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,6 +51,7 @@ TEST(FormfillValue, OccurrenceText) {
     PanelField field{};
     field.fill = '_';
     field.flags = c.flags;
+    field.mask_bits = c.mask_bits;
     field.element_size = c.element_size;
     field.occurrences = static_cast<std::uint8_t>(data.size() / c.element_size);
     field.data = data.data();

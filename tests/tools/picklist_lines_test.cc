@@ -25,10 +25,32 @@ TEST(PicklistSplit, LineEnds) {
     const char* text;
     std::vector<std::string> lines;
   } cases[] = {
-      {"", {}},     {"a\nb\n", {"a", "b"}}, {"a\r\nb", {"a", "b"}}, {"a\n\nb\n", {"a", "", "b"}},
-      {"\n", {""}}, {"a\r", {"a\r"}},  // a CR not before LF stays
+      {"", {}},     {"a\nb\n", {"a", "b"}}, {"a\r\nb", {"a\r", "b"}}, {"a\n\nb\n", {"a", "", "b"}},
+      {"\n", {""}}, {"a\r", {"a\r"}},  // the CR stays with the line: decode_line decides
   };
   for (const Case& c : cases) EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
+  const std::string zeros("a\nb\0\0c", 6);
+  EXPECT_EQ(split_lines(zeros, '\0'), (std::vector<std::string>{"a\nb", "", "c"}));
+}
+
+TEST(PicklistSplit, DosEndingKeptApart) {
+  struct Case {
+    const char* bytes;
+    bool dos;
+    const char* kept;
+    const char* ending;
+  } cases[] = {
+      {"ab\r", true, "ab", "\r"},
+      {"a\rb", true, "a\rb", ""},
+      {"ab\r", false, "ab\r", ""},
+      {"\r", true, "", "\r"},
+  };
+  for (const Case& c : cases) {
+    SourceLine line = decode_line(c.bytes, c.dos);
+    EXPECT_EQ(line.bytes, c.kept) << c.bytes;
+    EXPECT_EQ(line.ending, c.ending) << c.bytes;
+    EXPECT_EQ(line.starts.back(), line.bytes.size());
+  }
 }
 
 TEST_F(Utf8Locale, DecodeShowsCodePageAndKeepsBytes) {

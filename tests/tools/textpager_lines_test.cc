@@ -211,6 +211,7 @@ TEST(LineLayout, CellsOfALine) {
       {Encoding::CP437, "_\bB\bB", "B*_"},
       {Encoding::UTF8, "\xe2\x80\x90\b\xe2\x80\x90", "\xe2\x80\x90*"},
       {Encoding::UTF8, "_\b\xe6\x97\xa5", "\xe6\x97\xa5_|"},
+      {Encoding::UTF8, "a\xe6\x97\xa5\b\xcc\x81", "a\xcc\x81\xe6\x97\xa5|"},
       {Encoding::CP437, "\bx",
        "\b"
        "x"},

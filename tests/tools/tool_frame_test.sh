@@ -53,8 +53,12 @@ options() {
     while IFS= read -r line; do
       grep -qxF -- "$line" help.out || fail "$name --help lacks the usage line '$line'"
     done <<<"$usage"
-    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ' | sort -u) --help --version; do
-      grep -qE -- "^  (-[a-z], )?$option( |$)" help.out || fail "$name --help does not explain $option"
+    # Every option of the usage and of the manual page's OPTIONS has its line.
+    page_options=$(sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$source_dir/docs/man/$name.1" |
+      grep -oE '^\.(B|BI|BR) \\-(\\-)?[a-z0-9]+' | sed 's/^\.[A-Z]* //; s/\\//g')
+    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ') $page_options --help \
+                  --version; do
+      grep -qE -- "^  (-[a-z], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
     done
     case $name in
       formfill | paneltext | picklist)
@@ -161,6 +165,8 @@ file_lists() {
 # what failed with status 1; it never ends in an uncaught exception or reports success for
 # files it did not process.
 out_of_memory() {
+  # The dynamic loader, which runs before the program, may itself run out of room.
+  local loader_failure='error while loading shared libraries|cannot allocate TLS'
   local lowest=0
   for kb in $(seq 2000 200 40000); do
     if (ulimit -v "$kb" && "${program[hisurvey]}" --version) >/dev/null 2>&1; then
@@ -180,7 +186,7 @@ out_of_memory() {
       elif [ "$status" = 1 ]; then
         grep -q -E 'not enough memory|unable to|no memory' <<<"$err" ||
           fail "$name at $kb KB: status 1 without a reason: $err"
-      elif ! grep -q 'error while loading shared libraries' <<<"$err"; then
+      elif ! grep -q -E "$loader_failure" <<<"$err"; then
         fail "$name at $kb KB: status $status: $err"
       fi
     done
@@ -188,8 +194,8 @@ out_of_memory() {
     (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
     status=$? err=$(cat .err)
     case "$status:$err" in
-      0: | "1:formprint: not enough memory" | *"error while loading shared libraries"*) ;;
-      *) fail "formprint at $kb KB: status $status: $err" ;;
+      0: | "1:formprint: not enough memory") ;;
+      *) grep -q -E "$loader_failure" <<<"$err" || fail "formprint at $kb KB: status $status: $err" ;;
     esac
   done
 }

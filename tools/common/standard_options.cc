@@ -11,6 +11,11 @@ const char* version_line(const char* tool) {
   return line;
 }
 
+bool standard_option_asked(int argc, char** argv) {
+  return argc >= 2 &&
+         (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0);
+}
+
 int answer_standard_option(const char* tool, const char* help, int argc, char** argv) {
   if (argc < 2) return -1;
   if (std::strcmp(argv[1], "--help") == 0) {

@@ -9,6 +9,11 @@ namespace vantrel {
 // tool reads its command line as usual.
 int answer_standard_option(const char* tool, const char* help, int argc, char** argv);
 
+// True when the first argument is --help or --version. Their answers need no locale: the
+// screen tools set theirs up only when they are to run (loading it is most of a short
+// run's start).
+bool standard_option_asked(int argc, char** argv);
+
 // "NAME (Vantrel for Linux) X.Y.Z", without a line end.
 const char* version_line(const char* tool);
 

@@ -8,6 +8,7 @@
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
+#include "tools/formfill/form_view.h"
 
 using namespace vantrel;
 
@@ -29,6 +30,7 @@ std::uint16_t enter_form_field(Screen* screen, Panel& panel, PanelField& field,
   make_field_view(screen, view, field);
   view.mode = mode;
   view.list = &panel.fields[1];
+  show_field_area(screen, field);
   field_entry(screen, view);
   store_field_view(field, view);
   return view.key_code;
@@ -113,6 +115,11 @@ FormResult run_entry_loop(Screen* screen, Panel& panel, const std::vector<int>& 
     if (field.element_size > field.width) mode |= ENTRY_LONG_LINES;
     if (resume) mode |= ENTRY_RESUME;
     const std::uint16_t key = enter_form_field(screen, panel, field, mode);
+    if (key == FN_RESIZE) {
+      lay_out_again(screen, panel);
+      resume = true;
+      continue;
+    }
     if (message_shown) {
       show_message(screen, "");
       message_shown = false;

@@ -29,8 +29,6 @@ Step step_for_key(std::uint16_t key_code);
 // on the last field gives -1: finish). CLICKED, AGAIN, FINISH and CANCEL keep the position.
 int position_after(Step step, int position, int count);
 
-constexpr const char* INCOMPLETE_TEXT = "Please complete this field";
-
 enum class FormResult { FINISHED, CANCELLED };
 
 // Runs the form over the fields with the given numbers (ENTRY fields of the screen's

@@ -5,12 +5,15 @@
 
 #include "fieldvalue/value_preparation.h"
 #include "panelfile/panel_loader.h"
+#include "platform/terminal.h"
 #include "runtime/input.h"
 #include "runtime/panel_display.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
+#include "tools/formfill/form_view.h"
 #include "tools/formfill/value_output.h"
 
 using namespace vantrel;
@@ -70,9 +73,7 @@ bool can_enter(const PanelField& field) {
   return field.element_size >= field.width && field.occurrences >= field.height;
 }
 
-// Prepares the values of levels 0 to `level` and draws them, one level over the other,
-// recording field numbers in the item map for the mouse; then the visible level range is
-// the entry level alone.
+// Prepares the values of levels 0 to `level` and draws them.
 void show_form(Screen* screen, Panel& panel, int level) {
   screen->lowest_level = 0;
   screen->highest_level = static_cast<std::int16_t>(level);
@@ -81,12 +82,7 @@ void show_form(Screen* screen, Panel& panel, int level) {
     const bool keep = !has_usable_picture(field) || picture_laid_out(field);
     prepare_one_field(screen, &field, keep ? KEEP_CONTENTS : 0);
   }
-  for (int shown = 0; shown <= level; ++shown) {
-    screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(shown);
-    screen->item_map_enable = 1;
-    draw_panel_fields(screen, panel, 0, 0);
-  }
-  screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(level);
+  draw_form(screen, panel, level);
 }
 
 void load_failure(const std::string& name) {
@@ -213,13 +209,21 @@ int run_formfill(int argc, char** argv) {
       panel_free(panel, nullptr);
       return STATUS_FAILED;
     }
-    screen->option_flags |= OPTION_ALTERNATE_KEYS;   // F1 asks for help
-    screen->message_row = screen->virtual_last_row;  // messages and help lines at the bottom
+    end_on_interrupt_key(screen);                    // Ctrl-C: nothing printed, status 130
+    screen->option_flags |= OPTION_ALTERNATE_KEYS;  // F1 asks for help
+    if (!fit_form(screen, panel, level)) {
+      screen_close(&screen);
+      std::fputs("formfill: not enough memory\n", stderr);
+      panel_free(panel, nullptr);
+      return STATUS_FAILED;
+    }
     // With a mouse, the right button reports too: it cancels.
     if (screen->input != nullptr && screen->input->mouse_event_mask != 0)
       screen->input->mouse_event_mask |= MOUSE_REPORT_RIGHT;
     show_form(screen, panel, level);
+    terminal_report_resizes(true);
     result = run_entry_loop(screen, panel, enterable);
+    terminal_report_resizes(false);
     screen_close(&screen);
   }
   if (result == FormResult::CANCELLED) {

@@ -41,6 +41,13 @@ std::string occurrence_value(const PanelField& field, int occurrence) {
     for (std::size_t p = 0; p < positions && !typed; ++p)
       typed = picture[p] == '^' && !blank_or_fill(text[p], fill);
     if (!typed) return {};
+  } else if (field.flags & MASK) {
+    // An old-style mask: its literals are in the data itself.
+    bool typed = false;
+    for (std::size_t p = 0; p < text.size() && !typed; ++p)
+      typed = mask_entry_position(field.mask_bits, static_cast<int>(p)) &&
+              !blank_or_fill(text[p], fill);
+    if (!typed) return {};
   }
   std::size_t end = text.size();
   while (end > 0 && blank_or_fill(text[end - 1], fill)) --end;

@@ -21,7 +21,8 @@ struct FieldOutput {
 
 // The text of one occurrence: up to its first NUL, trailing fill characters and blanks
 // removed; leading blanks too when the field is right-justified. A field with an entry
-// picture whose entry positions are all blank or fill gives the empty text.
+// picture, or an old-style mask, whose entry positions are all blank or fill gives the
+// empty text.
 std::string occurrence_value(const vantrel::PanelField& field, int occurrence);
 
 // The fields with the given numbers, in that order, with their values. Taken before the

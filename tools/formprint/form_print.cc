@@ -122,12 +122,20 @@ void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, 
   }
   std::vector<char> row(static_cast<std::size_t>(screen->virtual_last_column) + 2);
   std::string page;
+  bool cleared = false;
   for (int level = 0; level < LEVELS; ++level) {
     std::vector<PanelField*>& fields = levels[level];
     if (fields.empty()) continue;
     fields.push_back(nullptr);
 
-    clear_screen_count(screen);
+    // The screen is cleared whole once; after that only what the last level drew over is
+    // blanked: when nothing reaches a terminal, the marks of changed cells say what it was.
+    if (cleared && screen->display_update_mask == 0) {
+      clear_drawn_cells(screen);
+    } else {
+      clear_screen_count(screen);
+      cleared = true;
+    }
     std::fprintf(out, "PANEL: %s    LEVEL: %-1d\n\n\n\n", panel.file_name, level);
     screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(level);
     prepare_field_list_values(screen, fields.data(), KEEP_CONTENTS,

@@ -7,17 +7,14 @@
 
 namespace picklist {
 
-std::vector<std::string> split_lines(std::string_view text) {
+std::vector<std::string> split_lines(std::string_view text, char separator) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
   while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::size_t end = text.find(separator, begin);
     if (end == std::string_view::npos) end = text.size();
-    std::size_t stop = end;
-    if (stop > begin && text[stop - 1] == '\r' && end < text.size()) --stop;
-    lines.emplace_back(text.substr(begin, stop - begin));
-    begin = next;
+    lines.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
   }
   return lines;
 }
@@ -32,9 +29,13 @@ char shown_code(char32_t c) {
 
 }  // namespace
 
-SourceLine decode_line(std::string bytes) {
+SourceLine decode_line(std::string bytes, bool dos_ending) {
   SourceLine line;
   line.bytes = std::move(bytes);
+  if (dos_ending && !line.bytes.empty() && line.bytes.back() == '\r') {
+    line.bytes.pop_back();
+    line.ending = "\r";
+  }
   std::mbstate_t state{};
   std::size_t at = 0;
   const std::size_t size = line.bytes.size();

@@ -14,8 +14,9 @@ constexpr int TAB_STOP = 8;
 constexpr char UNSHOWN = '?';  // shown for a character the code page has no code for
 
 struct SourceLine {
-  std::string bytes;  // as read, without its line end
-  std::string shown;  // code page 437, one byte per screen position
+  std::string bytes;   // as read, without its line end
+  std::string ending;  // the CR of a CR LF line end, written out again after the line
+  std::string shown;   // code page 437, one byte per screen position
   // For each shown position the offset in bytes where its character begins; a position
   // that continues a tab gives the offset after the tab. One more entry: bytes.size().
   std::vector<std::size_t> starts;
@@ -27,11 +28,13 @@ struct CellRange {
   int end;  // one past the last position
 };
 
-// Splits text into lines at LF, dropping a CR before it; a last line without LF counts.
-std::vector<std::string> split_lines(std::string_view text);
+// Splits text into lines at the separator (LF, or NUL for NUL-separated input), keeping
+// every other byte; a last line without a separator counts.
+std::vector<std::string> split_lines(std::string_view text, char separator = '\n');
 
-// Decodes a line in the locale's encoding (LC_CTYPE).
-SourceLine decode_line(std::string bytes);
+// Decodes a line in the locale's encoding (LC_CTYPE). With dos_ending, a CR at its end is
+// a line end: kept apart in ending, not shown.
+SourceLine decode_line(std::string bytes, bool dos_ending = false);
 
 // Code page 437 text in the locale's encoding; a code it cannot express becomes UNSHOWN.
 std::string encode_text(std::string_view shown);

@@ -2,10 +2,11 @@
 #include <clocale>
 
 #include "platform/terminal_curses.h"
+#include "tools/common/standard_options.h"
 #include "tools/picklist/pick_list.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  if (!vantrel::standard_option_asked(argc, argv)) std::setlocale(LC_ALL, "");
   vantrel::terminal_use_curses();
   return picklist::run_picklist(argc, argv);
 }

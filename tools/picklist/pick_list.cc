@@ -12,11 +12,14 @@
 #include "components/browse_window.h"
 #include "components/field_entry.h"
 #include "fieldvalue/case_helpers.h"
+#include "platform/terminal.h"
 #include "runtime/function_codes.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
+#include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
@@ -43,6 +46,11 @@ constexpr int MARK_LENGTH = 2;
 constexpr int MIN_BAR_CELLS = 3;
 constexpr std::uint16_t EDIT_AGAIN = 255;         // a column editor's answer: the same cell again
 constexpr std::uint32_t DOUBLE_CLICK_TIME = 150;  // hundredths, as the browse window's own
+constexpr int RESIZED = -100;                     // the run ended for a new layout
+constexpr std::uint16_t SLASH_EVENT = 0x2F00;
+// The search prompt's field: shown as typed, one line, with undo.
+constexpr std::uint16_t PROMPT_FLAGS = NO_TERMINATOR | SHOW_VALUE;
+constexpr std::uint16_t PROMPT_MODE = 0x5100;
 
 // The pick list chooses on a double click. The window (asked for two steps) makes a clicked
 // line current and chooses only a line that was current already; this filter on the events
@@ -62,13 +70,92 @@ struct Run {
   bool columns = false;
   bool chosen = false;    // a hot key chose the current line
   bool finished = false;  // F10 ended column editing
+  bool resized = false;   // the terminal changed its size: lay out again
+  bool editing = false;   // ... while a cell was edited, which goes on after
+  std::int16_t edit_column = -1, edit_scroll = 0;  // where the cursor was in that cell
+  std::string pattern;                             // the last search
   Clicks clicks;
 };
+
+bool matches(const char* text, const std::string& pattern) {
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const std::string_view line(text);
+  for (std::size_t at = 0; at + pattern.size() <= line.size(); ++at) {
+    std::size_t k = 0;
+    while (k < pattern.size() && fold(line[at + k]) == fold(pattern[k])) ++k;
+    if (k == pattern.size()) return true;
+  }
+  return false;
+}
+
+// The next line that holds the last pattern, round the list's end; a beep when none does.
+void find_next(Screen* screen, BrowseWindow* b, const Run& run_state) {
+  const int first = b->header_rows;
+  const int count = b->found - first;
+  if (run_state.pattern.empty() || count <= 0) {
+    screen_control(screen, CONTROL_ALERT);
+    return;
+  }
+  for (int k = 1; k <= count; ++k) {
+    const int i = first + (b->current - first + k) % count;
+    if (!matches(browse_item(b, i) + b->mark_length, run_state.pattern)) continue;
+    while (b->current != i)
+      if ((i < b->current ? browse_up(screen, b, false) : browse_down(screen, b, false)) ==
+          MOVE_NONE)
+        break;
+    return;
+  }
+  screen_control(screen, CONTROL_ALERT);
+}
+
+// "/": a pattern typed on the window's last row (Enter with none repeats the last one),
+// then the next line that holds it. Case is ignored for A to Z.
+void search(Screen* screen, BrowseWindow* b, Run& run_state) {
+  const FieldView& v = *b->view;
+  const int width = v.width - b->has_vbar;
+  if (width < 2) return;
+  const int row = v.row + v.height - 1 - b->has_hbar;
+  select_attribute(screen, ATTR_HEADER);
+  set_cursor(screen, v.column, row, false);
+  put_char(screen, '/');
+  put_repeat(screen, ' ', width - 1);
+  std::string typed(std::size_t(width), '\0');
+  FieldView cell{};
+  cell.column = static_cast<std::int16_t>(v.column + 1);
+  cell.row = static_cast<std::int16_t>(row);
+  cell.width = static_cast<std::int16_t>(width - 1);
+  cell.height = 1;
+  cell.element_size = static_cast<std::uint16_t>(width - 1);
+  cell.occurrences = 1;
+  cell.fill = ' ';
+  cell.level = 0x7F;
+  cell.highlight = ATTR_HEADER;
+  cell.flags = PROMPT_FLAGS;
+  cell.mode = PROMPT_MODE;
+  std::fill(typed.begin(), typed.end() - 1, ' ');
+  cell.data = typed.data();
+  field_entry(screen, cell);
+  const int key = cell.key_code & 0xFF;
+  if (key == FN_RESIZE) run_state.resized = true;
+  if (key == FN_ESC || key == FN_RESIZE) return;
+  std::string pattern(cell.data, std::strlen(cell.data));
+  while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
+  if (!pattern.empty()) run_state.pattern = pattern;
+  find_next(screen, b, run_state);
+}
 
 std::uint16_t key_hook(Screen* screen, BrowseWindow* browse, void* context) {
   Run& run_state = *static_cast<Run*>(context);
   const std::uint16_t event = browse->last_event;
   const int code = event & 0xFF;
+  if (event == FN_RESIZE) {
+    run_state.resized = true;
+    return CALLBACK_END;
+  }
+  if (event == SLASH_EVENT) {
+    search(screen, browse, run_state);
+    return run_state.resized ? CALLBACK_END : 0;
+  }
   if (run_state.columns && event == FN_F10) {
     run_state.finished = true;
     return CALLBACK_END;
@@ -129,6 +216,12 @@ std::uint16_t release_once(Screen* screen, void*) {
 // Column editor: field entry on the cell, the result stored back into the line.
 std::uint16_t edit_cell(int item, FieldView* cell, void* context) {
   Run& run_state = *static_cast<Run*>(context);
+  if (run_state.edit_column >= 0) {  // an edit that a size change interrupted
+    cell->mode |= ENTRY_RESUME;
+    cell->cursor_column = run_state.edit_column;
+    cell->scroll_column = run_state.edit_scroll;
+    run_state.edit_column = -1;
+  }
   field_entry(run_state.screen, *cell);
   BrowseWindow* b = run_state.browse;
   char* text = browse_item(b, item - 1);
@@ -141,10 +234,27 @@ std::uint16_t edit_cell(int item, FieldView* cell, void* context) {
     text[at] = c == '\0' ? ' ' : c;
   }
   const std::uint16_t answer = static_cast<std::uint16_t>(cell->key_code & 0xFF);
+  if (answer == FN_RESIZE) {
+    run_state.resized = run_state.editing = true;
+    run_state.edit_column = cell->cursor_column;
+    run_state.edit_scroll = cell->scroll_column;
+    return answer;
+  }
   const bool goes_on = answer == FN_UP || answer == FN_DOWN || answer == EDIT_AGAIN;
   if (b->last_event == MOUSE_LEFT_PRESS && !goes_on && run_state.screen->input != nullptr)
     run_state.screen->input->key_source = release_once;
   return answer;
+}
+
+// After each edit: a size change ends the run, to be laid out again.
+int after_edit(int, void* context) {
+  return static_cast<Run*>(context)->resized ? RESIZED : 0;
+}
+
+// Enter, once: the edit a size change interrupted goes on in the new layout.
+std::uint16_t enter_once(Screen* screen, void*) {
+  screen->input->key_source = nullptr;
+  return FN_ENTER;
 }
 
 bool read_all(std::FILE* file, std::string& text) {
@@ -205,13 +315,15 @@ std::string parse_options(int argc, char** argv, Options& options) {
       options.help = true;
     } else if (!files_only && arg == "--version") {
       options.version = true;
+    } else if (!files_only && arg == "--null") {
+      options.null = true;
     } else if (!files_only && arg == "--") {
       files_only = true;
     } else if (!files_only && arg.size() > 1 && arg[0] == '-') {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const char letter = arg[k];
-        if (letter == 'm') {
-          options.marks = true;
+        if (letter == 'm' || letter == '0') {
+          (letter == 'm' ? options.marks : options.null) = true;
           continue;
         }
         if (letter != 't' && letter != 'c') return "picklist: unknown option -" + arg.substr(k, 1);
@@ -239,6 +351,40 @@ std::string parse_options(int argc, char** argv, Options& options) {
   if (options.marks && !options.widths.empty()) return "picklist: -m and -c cannot be combined";
   return "";
 }
+
+namespace {
+
+// The window and the browse options for the screen as it is now: as large as the lines
+// (and the title) need, centred on the screen.
+void lay_out(const Screen* screen, const std::vector<std::string>& texts, int title_size,
+             bool columns, PanelField& window, BrowseWindow& browse) {
+  const int screen_columns = screen->virtual_last_column - 1;
+  const int screen_rows = screen->virtual_last_row - 1;
+  int longest = 0;
+  for (const std::string& t : texts) longest = std::max(longest, static_cast<int>(t.size()));
+  int width = std::max({longest + 1, title_size + 4, 12});
+  const bool wide = width > screen_columns;
+  width = std::min(width, screen_columns);
+  int height = static_cast<int>(texts.size()) + (wide ? 1 : 0);
+  height = std::max(std::min(height, screen_rows), 1);
+  window.column = static_cast<std::uint8_t>(1 + (screen_columns - width) / 2);
+  window.row = static_cast<std::uint8_t>(1 + (screen_rows - height) / 2);
+  window.width = static_cast<std::uint8_t>(width);
+  window.height = static_cast<std::uint8_t>(height);
+  browse.options &= static_cast<std::uint16_t>(~(BROWSE_VBAR | BROWSE_HBAR));
+  // A scroll bar needs room for its two arrows and at least one track cell.
+  if (height - (wide ? 1 : 0) - (columns ? 1 : 0) >= MIN_BAR_CELLS) browse.options |= BROWSE_VBAR;
+  if (wide) browse.options |= BROWSE_HBAR;
+}
+
+// Where the list was when a size change ended its run.
+struct Place {
+  bool kept = false;
+  std::int16_t current = 0, cursor_row = 0, column = 0;
+  std::vector<std::uint8_t> flags;  // marks now and at the start
+};
+
+}  // namespace
 
 int run_picklist(int argc, char** argv) {
   Options options;
@@ -276,7 +422,8 @@ int run_picklist(int argc, char** argv) {
     std::fprintf(stderr, "picklist: cannot read standard input: %s\n", std::strerror(errno));
     return STATUS_BAD_INPUT;
   }
-  std::vector<std::string> raw = split_lines(input);
+  const char separator = options.null ? '\0' : '\n';
+  std::vector<std::string> raw = split_lines(input, separator);
   input.clear();
   if (static_cast<long>(raw.size()) > MOST_LINES) {
     std::fprintf(stderr, "picklist: %zu lines; at most %d can be shown\n", raw.size(), MOST_LINES);
@@ -284,7 +431,7 @@ int run_picklist(int argc, char** argv) {
   }
   std::vector<SourceLine> lines;
   lines.reserve(raw.size());
-  for (std::string& r : raw) lines.push_back(decode_line(std::move(r)));
+  for (std::string& r : raw) lines.push_back(decode_line(std::move(r), !options.null));
   raw.clear();
 
   Screen* screen = nullptr;
@@ -294,8 +441,7 @@ int run_picklist(int argc, char** argv) {
     return STATUS_BAD_INPUT;
   }
 
-  const int screen_columns = screen->virtual_last_column - 1;
-  const int screen_rows = screen->virtual_last_row - 1;
+  end_on_interrupt_key(screen);  // Ctrl-C: nothing printed, status 130
 
   // The items: the shown lines, after room for the mark (-m), or padded to the table's
   // width under a header line (-c).
@@ -303,48 +449,25 @@ int run_picklist(int argc, char** argv) {
   const int header_rows = columns ? 1 : 0;
   std::vector<std::int16_t> starts, widths;
   int table_width = 0;
+  int columns_end = 0;
+  int longest_line = 0;
   if (columns) {
-    int at = 0;
     for (int w : options.widths) {
-      starts.push_back(static_cast<std::int16_t>(at));
+      starts.push_back(static_cast<std::int16_t>(columns_end));
       widths.push_back(static_cast<std::int16_t>(w));
-      if (w != WIDTH_TO_END) at += w;
+      if (w != WIDTH_TO_END) columns_end += w;
     }
-    int longest = 0;
     for (const SourceLine& line : lines)
-      longest = std::max(longest, static_cast<int>(line.shown.size()));
-    // One blank past the longest line, so that a cell reaching to the end covers it all;
-    // such a cell also reaches to the window's right edge, to leave room for typing.
-    table_width = longest + 1;
-    if (options.widths.back() == WIDTH_TO_END)
-      table_width = std::max({table_width, at + 2, screen_columns - 1});
-    table_width = std::max(table_width, at);
-    table_width = std::min(table_width, LONGEST_TABLE);
+      longest_line = std::max(longest_line, static_cast<int>(line.shown.size()));
   }
   std::vector<std::string> texts;
   texts.reserve(lines.size() + 1);
-  if (columns) texts.emplace_back(std::size_t(table_width), ' ');
-  for (const SourceLine& line : lines) {
-    std::string text = options.marks ? UNMARK_TEXT + line.shown : line.shown;
-    if (columns && static_cast<int>(text.size()) < table_width)
-      text.resize(std::size_t(table_width), ' ');
-    texts.push_back(std::move(text));
-  }
+  if (columns) texts.emplace_back();
+  for (const SourceLine& line : lines)
+    texts.push_back(options.marks ? UNMARK_TEXT + line.shown : line.shown);
   std::vector<char*> items;
-  for (std::string& t : texts) items.push_back(t.data());
-  items.push_back(nullptr);
   std::vector<ColumnEditor> editors(options.widths.size(), edit_cell);
-
-  // The window: as large as the lines (and the title) need, centred on the screen.
-  int longest = 0;
-  for (const std::string& t : texts) longest = std::max(longest, static_cast<int>(t.size()));
   const std::string title = decode_line(options.title).shown;
-  int width = std::max(longest + 1, static_cast<int>(title.size()) + 4);
-  width = std::max(width, 12);
-  const bool wide = width > screen_columns;
-  width = std::min(width, screen_columns);
-  int height = static_cast<int>(texts.size()) + (wide ? 1 : 0);
-  height = std::max(std::min(height, screen_rows), 1);
 
   char value[2] = " ";
   std::string border = border_text(title);
@@ -354,10 +477,6 @@ int run_picklist(int argc, char** argv) {
     xa.items[XA_BD_ATTRIBUTE] = border.data();
   }
   PanelField window{};
-  window.column = static_cast<std::uint8_t>(1 + (screen_columns - width) / 2);
-  window.row = static_cast<std::uint8_t>(1 + (screen_rows - height) / 2);
-  window.width = static_cast<std::uint8_t>(width);
-  window.height = static_cast<std::uint8_t>(height);
   window.fill = ' ';
   window.level = WINDOW_LEVEL;
   // The two-step click (the first makes a line current, a click on the current line chooses
@@ -367,40 +486,8 @@ int run_picklist(int argc, char** argv) {
   window.data = value;
   window.xa = &xa;
 
-  BrowseWindow browse{};
-  browse.window = &window;
-  browse.items = items.data();
-  browse.item_count = static_cast<std::int16_t>(texts.size());
-  browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
-  // A scroll bar needs room for its two arrows and at least one track cell.
-  if (height - (wide ? 1 : 0) - header_rows >= MIN_BAR_CELLS) browse.options |= BROWSE_VBAR;
-  if (wide) browse.options |= BROWSE_HBAR;
-  if (columns) {
-    browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
-    browse.header_rows = static_cast<std::int16_t>(header_rows);
-    browse.column_count = static_cast<std::int16_t>(starts.size());
-    browse.column_starts = starts.data();
-    browse.column_widths = widths.data();
-    browse.column_editors = editors.data();
-  } else if (options.marks) {
-    browse.options |= BROWSE_MULTI | BROWSE_HOTKEYS | BROWSE_ESC_RESTORES;
-    browse.more_options = MORE_MARK_ALL;
-    std::memcpy(browse.mark_text, MARK_TEXT, MARK_LENGTH);
-    std::memcpy(browse.unmark_text, UNMARK_TEXT, MARK_LENGTH);
-  } else {
-    browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
-  }
-  browse.attr_current = ATTR_CURRENT;
-  browse.attr_header = ATTR_HEADER;
-  browse.attr_bars = ATTR_BARS;
-  browse.attr_marked = ATTR_MARKED;
-  browse.repeat_interval = REPEAT_INTERVAL;
-  browse.callback = key_hook;
-
   Run run_state;
-  browse.context = &run_state;
   run_state.screen = screen;
-  run_state.browse = &browse;
   run_state.columns = columns;
   const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
   if (double_clicks) {
@@ -409,8 +496,91 @@ int run_picklist(int argc, char** argv) {
     screen->input->event_filter = double_click_filter;
     screen->input->event_filter_context = &run_state;
   }
-  int result = browse_open(screen, &browse);
-  if (result >= 0) result = browse_run(screen, &browse);
+  terminal_report_resizes(true);
+
+  // Each size change ends a run; the list is laid out again and goes on where it was.
+  BrowseWindow browse{};
+  Place place;
+  int result = 0;
+  for (;;) {
+    if (screen_fit_terminal(screen, 0, 0) == GEOMETRY_NO_MEMORY) {
+      result = BROWSE_NO_MEMORY;
+      break;
+    }
+    if (columns) {
+      // One blank past the longest line, so that a cell reaching to the end covers it all;
+      // such a cell also reaches to the window's right edge, to leave room for typing.
+      int width = std::max(longest_line + 1, columns_end);
+      if (options.widths.back() == WIDTH_TO_END)
+        width = std::max({width, columns_end + 2, screen->virtual_last_column - 2});
+      table_width = std::max(table_width, std::min(width, LONGEST_TABLE));
+      for (std::string& t : texts)
+        if (static_cast<int>(t.size()) < table_width) t.resize(std::size_t(table_width), ' ');
+    }
+    items.clear();
+    for (std::string& t : texts) items.push_back(t.data());
+    items.push_back(nullptr);
+
+    browse = BrowseWindow{};
+    browse.window = &window;
+    browse.items = items.data();
+    browse.item_count = static_cast<std::int16_t>(texts.size());
+    browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
+    lay_out(screen, texts, static_cast<int>(title.size()), columns, window, browse);
+    if (columns) {
+      browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
+      browse.header_rows = static_cast<std::int16_t>(header_rows);
+      browse.column_count = static_cast<std::int16_t>(starts.size());
+      browse.column_starts = starts.data();
+      browse.column_widths = widths.data();
+      browse.column_editors = editors.data();
+      browse.after_edit = after_edit;
+    } else if (options.marks) {
+      browse.options |= BROWSE_MULTI | BROWSE_HOTKEYS | BROWSE_ESC_RESTORES;
+      browse.more_options = MORE_MARK_ALL | MORE_HOTKEY_CYCLE;
+      std::memcpy(browse.mark_text, MARK_TEXT, MARK_LENGTH);
+      std::memcpy(browse.unmark_text, UNMARK_TEXT, MARK_LENGTH);
+    } else {
+      browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
+      browse.more_options = MORE_HOTKEY_CYCLE;
+    }
+    browse.attr_current = ATTR_CURRENT;
+    browse.attr_header = ATTR_HEADER;
+    browse.attr_bars = ATTR_BARS;
+    browse.attr_marked = ATTR_MARKED;
+    browse.repeat_interval = REPEAT_INTERVAL;
+    browse.callback = key_hook;
+    browse.context = &run_state;
+    run_state.browse = &browse;
+    result = browse_open(screen, &browse);
+    if (result < 0) break;
+    if (place.kept) {
+      // The current line stays current, on the row it was on as far as the window allows.
+      const int lowest = window.height - (browse.options & BROWSE_HBAR ? 1 : 0) - 1;
+      browse.options |= BROWSE_KEEP_POSITION;
+      browse.current = place.current;
+      // No empty rows below while lines above are out of sight.
+      int row = std::max<int>(place.cursor_row, lowest - (browse.found - 1 - place.current));
+      row = std::min<int>(row, place.current);
+      browse.cursor_row =
+          static_cast<std::int16_t>(std::clamp(row, header_rows, std::max(header_rows, lowest)));
+      browse.column = place.column;
+      if (place.flags.size() == std::size_t(browse.found))
+        std::copy(place.flags.begin(), place.flags.end(), browse.item_flags);
+    }
+    if (run_state.editing && screen->input != nullptr) screen->input->key_source = enter_once;
+    run_state.resized = run_state.editing = false;
+    result = browse_run(screen, &browse);
+    if (!run_state.resized) break;
+    place.kept = true;
+    place.current = browse.current;
+    place.cursor_row = browse.cursor_row;
+    place.column = browse.column;
+    place.flags.assign(browse.item_flags, browse.item_flags + browse.found);
+    run_state.chosen = false;
+    browse_close(&browse);
+  }
+  terminal_report_resizes(false);
   if (double_clicks) {
     screen->input->event_filter = run_state.clicks.chained;
     screen->input->event_filter_context = run_state.clicks.chained_context;
@@ -420,6 +590,11 @@ int run_picklist(int argc, char** argv) {
 
   // What to print, decided before the screen goes.
   std::string output;
+  auto put_line = [&](const SourceLine& line, const std::string& text) {
+    output += text;
+    output += line.ending;
+    output += separator;
+  };
   int status = STATUS_CANCELLED;
   if (result < 0) {
     status = STATUS_BAD_INPUT;
@@ -431,7 +606,7 @@ int run_picklist(int argc, char** argv) {
         cells.push_back({starts[j], end});
       }
       for (std::size_t i = 0; i < lines.size(); ++i)
-        output += merge_edits(lines[i], texts[i + 1], cells) + "\n";
+        put_line(lines[i], merge_edits(lines[i], texts[i + 1], cells));
       status = STATUS_CHOSEN;
     }
   } else if (options.marks) {
@@ -440,13 +615,14 @@ int run_picklist(int argc, char** argv) {
         (last_event >> 8) == 0 && (code == FN_ENTER || code == FN_F3 || code == FN_SHIFT_F3);
     if (result == 0 && confirmed) {
       for (int i = 0; i < browse.found; ++i)
-        if (browse.item_flags[i] & ITEM_MARKED) output += lines[std::size_t(i)].bytes + "\n";
+        if (browse.item_flags[i] & ITEM_MARKED)
+          put_line(lines[std::size_t(i)], lines[std::size_t(i)].bytes);
       status = STATUS_CHOSEN;
     }
   } else if (result > 0 || run_state.chosen) {
     const int chosen = result > 0 ? result - 1 : current;
     if (chosen >= 0 && chosen < static_cast<int>(lines.size())) {
-      output = lines[std::size_t(chosen)].bytes + "\n";
+      put_line(lines[std::size_t(chosen)], lines[std::size_t(chosen)].bytes);
       status = STATUS_CHOSEN;
     }
   }

@@ -7,14 +7,15 @@
 
 namespace picklist {
 
-constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-t title] [-c widths] [file]\n";
+constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n";
 constexpr const char* HELP_TEXT =
     "picklist - pick lines from a list in the terminal and print them\n"
-    "usage: picklist [-m] [-t title] [-c widths] [file]\n"
+    "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n"
     "Shows the lines of file, or of standard input, in a framed pick list; Enter (or the\n"
-    "line's first capital letter) prints the line chosen, Esc cancels.\n"
+    "line's first capital letter) prints the line chosen, / searches, Esc cancels.\n"
     "  -m          marks: Space marks or unmarks a line, F2 all; Enter prints the marked\n"
     "              lines in list order\n"
+    "  -0, --null  lines are separated by NUL bytes, in the input and the output\n"
     "  -t title    the title in the top border\n"
     "  -c widths   edit the columns of a table, e.g. -c 10,6,255 (each column's last\n"
     "              character is its separator; 255: to the end of the line); Tab moves\n"
@@ -39,6 +40,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool marks = false;
+  bool null = false;  // -0, --null: lines end with NUL, in and out
   std::string title;
   std::vector<int> widths;  // empty: no column editing
   std::string file;         // empty: standard input

@@ -13,12 +13,6 @@
 
 namespace vantrel {
 
-bool mask_entry_position(std::uint16_t mask_bits, int k) {
-  if (k < 0 || k >= 16) return false;
-  const int bit = k < 8 ? 7 - k : 23 - k;
-  return (mask_bits >> bit) & 1;
-}
-
 int convert_masks(Panel& panel) {
   int converted = 0;
   for (int i = 1; i <= panel.field_count; ++i) {

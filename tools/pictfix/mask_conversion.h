@@ -16,9 +16,6 @@ constexpr const char* PICTFIX_HELP =
     "  --version   show the version\n"
     "See man pictfix\n";
 
-// True when position k of a data element is an entry position of the old-style mask.
-bool mask_entry_position(std::uint16_t mask_bits, int k);
-
 // Converts the mask fields of one loaded panel. Returns the number of fields converted, or
 // -1 out of memory (what was changed stays attached to the panel for panel_free).
 int convert_masks(Panel& panel);

@@ -116,8 +116,10 @@ bool list_mapped_references(int fd, std::size_t size, ReferenceScanner& scanner,
                             const char* file_name, std::string& out) {
   out.clear();
   scanner.start_file();
-  // Mapping every page at once costs less than a fault for each group of pages.
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  // Without MAP_POPULATE: mapping every page up front was no faster where the page cache
+  // holds the file in large folios, and slower where it holds it in small ones, than the
+  // faults that map a group of pages each.
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (map == MAP_FAILED) return false;
   catch_bus_errors();
   const bool complete =

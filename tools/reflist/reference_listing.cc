@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,18 +79,28 @@ int reflist_main(int argc, char** argv) {
   std::vector<const char*> names;
   for (int i = first; files[i] != nullptr; ++i) names.push_back(files[i]);
   std::vector<FileResult> results(names.size());
+  // One thread maps its files: no copy, and the scan is then most of the time. Several
+  // threads read theirs: unmapping in a process whose threads run on many processors
+  // stops each of them to flush its address translations, which cost more than the copy.
+  const TextAccess access = threads == 1 || names.size() <= 1 ? TextAccess::MAP : TextAccess::READ;
 
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   int status = 0;
+  std::mutex open_mutex;
   run_in_order(
       names.size(), threads,
       [&](std::size_t i) {
         char path[PATH_MAX];
-        const int fd = file_open_descriptor(names[i], path, sizeof path);
+        int fd;
+        {
+          // The name lookup keeps a cache of directories for the whole process.
+          std::lock_guard<std::mutex> lock(open_mutex);
+          fd = file_open_descriptor(names[i], path, sizeof path);
+        }
         if (fd < 0) return;
         ReferenceScanner scanner(secondary);
-        list_file_references(fd, scanner, names[i], results[i].listing);
+        list_file_references(fd, scanner, names[i], results[i].listing, access);
         ::close(fd);
         results[i].opened = true;
       },

@@ -12,6 +12,8 @@ constexpr const char* REFLIST_HELP =
     "A reference is >>>>NAME in a line that starts with | or ;. Prints the name as written\n"
     "and in capitals, the line number and the file name.\n"
     "  -s          count --->NAME references too\n"
+    "  -j N        read N files at a time (default: one per processor); the output is as\n"
+    "              with -j 1\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "See man reflist\n";

@@ -135,8 +135,13 @@ void lay_out_line(std::string_view line, Encoding encoding, std::vector<DisplayC
       cells.resize(cells.size() - (wide ? 2 : 1));
       std::size_t count = cells.size();
       add_character(cells, line, at, length, c, encoding);
-      if (cells.size() == count) {  // a mark: it joined the cell before
+      if (cells.size() == count) {  // a mark: it joined the cell before; this one stays
         cells.push_back(before);
+        if (wide) {
+          cells.push_back(before);
+          cells.back().part = CELL_RIGHT_HALF;
+          cells.back().code = ' ';
+        }
       } else {
         char32_t old = shown(before), now = shown(cells[count]);
         std::uint8_t flags = before.flags;

@@ -6,7 +6,7 @@
 #include "tools/textpager/text_pager.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  if (!vantrel::standard_option_asked(argc, argv)) std::setlocale(LC_ALL, "");
   vantrel::terminal_use_curses();
   static constexpr vantrel::ToolDescription tool{"textpager", textpager::HELP_TEXT,
                                                  textpager::NO_MEMORY_TEXT, true};

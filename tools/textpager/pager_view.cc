@@ -121,13 +121,19 @@ class Pager {
 void Pager::vbar_geometry() {
   int h = rows();
   int track = std::max(1, h - 2);
+  bool at_end = at_last();  // indexes the lines on screen and the one below them
   std::int64_t n = total();
+  if (n < 1) {
+    vbar_before_ = vbar_after_ = 0;
+    vbar_thumb_ = static_cast<std::int16_t>(track);
+    return;
+  }
   std::int64_t free_below = n > h ? std::max<std::int64_t>(0, h - (n - top_)) : 0;
   std::int64_t thumb = (h - free_below) * track / n;
   std::int64_t before = top_ * track / n;
   browse_split_track(track, int(std::min<std::int64_t>(thumb, track)),
-                     int(std::min<std::int64_t>(before, track)), at_last(), vbar_before_,
-                     vbar_thumb_, vbar_after_);
+                     int(std::min<std::int64_t>(before, track)), at_end, vbar_before_, vbar_thumb_,
+                     vbar_after_);
 }
 
 void Pager::draw_row(int r) {
@@ -534,7 +540,7 @@ bool Pager::prompt(char lead) {
       typed.pop_back();
       continue;
     }
-    if (c >= 0x20 && c != 0x7F && c != 0xE0) {
+    if ((input->last_key >> 8) == 0 && c >= 0x20 && c != 0x7F) {  // a character typed
       typed += char(c);
     } else {
       alert();
@@ -631,7 +637,7 @@ int Pager::run(PanelField& window, PagerPosition& position) {
   screen_->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen_);
 
-  while (!done_) {
+  while (!done_ && !size_changed_) {
     if (redraw_) redraw();
     redraw_ = true;
     event_ = read_function_key(screen_);

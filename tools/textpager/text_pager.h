@@ -13,9 +13,13 @@ constexpr const char* USAGE_TEXT = "\nusage: textpager filename [filename ... ]\
 constexpr const char* HELP_TEXT =
     "textpager - show text files full screen in a framed browse window\n"
     "usage: textpager filename [filename ... ]\n"
+    "       textpager -e cp437|utf-8 filename [filename ... ]\n"
     "Shows the files (or standard input, when it is a pipe or a file) one after the other;\n"
     "wildcard patterns are expanded. Keys: arrows, PgUp/PgDn, Home/End scroll; N next\n"
-    "file, P previous file, E or q end; Esc the next file.\n"
+    "file, P previous file, E or q end; Esc the next file; / and ? search forward and\n"
+    "backward, F3 searches again.\n"
+    "  -e ENCODING show the files as cp437 or utf-8 (default: UTF-8 files as UTF-8 in a\n"
+    "              UTF-8 locale, others as code page 437)\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "See man textpager\n";
