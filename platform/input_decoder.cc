@@ -9,24 +9,26 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::uint16_t ESC_WORD = 0x011B;
-constexpr std::uint16_t KEYPAD_ENTER = 0xE00D;
-constexpr std::uint16_t SHIFT_TAB = 0x0F00;
 constexpr int LONGEST_SEQUENCE = 64;  // a CSI longer than this is taken as garbage
 constexpr int LARGEST_PARAMETER = 9999;
-
-// Scan codes of the letters A to Z.
-constexpr std::uint8_t letter_scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The keys that come with a modifier: plain, Ctrl and Alt words (Shift gives the plain one).
 enum EditKey { UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE, NO_KEY };
 constexpr std::uint16_t edit_words[10][3] = {
-    {0x48E0, 0x8DE0, 0x9800}, {0x50E0, 0x91E0, 0xA000}, {0x4BE0, 0x73E0, 0x9B00},
-    {0x4DE0, 0x74E0, 0x9D00}, {0x47E0, 0x77E0, 0x9700}, {0x4FE0, 0x75E0, 0x9F00},
-    {0x49E0, 0x84E0, 0x9900}, {0x51E0, 0x76E0, 0xA100}, {0x52E0, 0x92E0, 0xA200},
-    {0x53E0, 0x93E0, 0xA300},
+    {Up, CtrlUp, AltUp},          {Down, CtrlDown, AltDown}, {Left, CtrlLeft, AltLeft},
+    {Right, CtrlRight, AltRight}, {Home, CtrlHome, AltHome}, {End, CtrlEnd, AltEnd},
+    {PgUp, CtrlPgUp, AltPgUp},    {PgDn, CtrlPgDn, AltPgDn}, {Ins, CtrlIns, AltIns},
+    {Del, CtrlDel, AltDel},
+};
+
+// Function keys 1 to 12: plain, Shift, Ctrl and Alt.
+constexpr std::uint16_t function_words[4][12] = {
+    {F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12},
+    {ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+     ShiftF11, ShiftF12},
+    {CtrlF1, CtrlF2, CtrlF3, CtrlF4, CtrlF5, CtrlF6, CtrlF7, CtrlF8, CtrlF9, CtrlF10, CtrlF11,
+     CtrlF12},
+    {AltF1, AltF2, AltF3, AltF4, AltF5, AltF6, AltF7, AltF8, AltF9, AltF10, AltF11, AltF12},
 };
 
 // Modifier parameter of a CSI or SS3 key: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
@@ -50,10 +52,7 @@ std::uint16_t function_word(int number, int parameter) {
               : (bits & MOD_CTRL)           ? 2
               : (bits & MOD_SHIFT)          ? 1
                                             : 0;
-  constexpr std::uint8_t first_ten[4] = {0x3B, 0x54, 0x5E, 0x68};
-  constexpr std::uint8_t last_two[4] = {0x85, 0x87, 0x89, 0x8B};
-  int scan = number <= 10 ? first_ten[group] + number - 1 : last_two[group] + number - 11;
-  return static_cast<std::uint16_t>(scan << 8);
+  return function_words[group][number - 1];
 }
 
 // CSI n ~ codes: 0 none, 1-10 EditKey + 1, 101-112 function keys.
@@ -113,58 +112,57 @@ EditKey letter_key(unsigned char final_byte) {
   }
 }
 
-// Alt + a key that is not a letter: the enhanced keyboard's word (US layout, shifted
-// symbols as their key), 0 when it has none.
+// Alt + a key: the enhanced keyboard's word (US layout, shifted symbols as their key), 0
+// when it has none.
 std::uint16_t alt_word(unsigned char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(letter_scans[c - 'A'] << 8);
+  if (c >= 'A' && c <= 'Z') return alt_letter(static_cast<char>(c));
   constexpr char shifted_digits[] = ")!@#$%^&*(";
   if (const char* at = c != 0 ? std::strchr(shifted_digits, c) : nullptr)
     c = static_cast<unsigned char>('0' + (at - shifted_digits));
-  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + c - '1') << 8);
+  constexpr std::uint16_t digits[10] = {Alt0, Alt1, Alt2, Alt3, Alt4, Alt5, Alt6, Alt7, Alt8, Alt9};
+  if (c >= '0' && c <= '9') return digits[c - '0'];
   switch (c) {
-    case '0':
-      return 0x8100;
     case '-':
     case '_':
-      return 0x8200;
+      return AltMinus;
     case '=':
     case '+':
-      return 0x8300;
+      return AltEqual;
     case '[':
     case '{':
-      return 0x1A00;
+      return AltLeftBracket;
     case ']':
     case '}':
-      return 0x1B00;
+      return AltRightBracket;
     case ';':
     case ':':
-      return 0x2700;
+      return AltSemicolon;
     case '\'':
     case '"':
-      return 0x2800;
+      return AltQuote;
     case '`':
     case '~':
-      return 0x2900;
+      return AltBackquote;
     case '\\':
     case '|':
-      return 0x2B00;
+      return AltBackslash;
     case ',':
     case '<':
-      return 0x3300;
+      return AltComma;
     case '.':
     case '>':
-      return 0x3400;
+      return AltPeriod;
     case '/':
     case '?':
-      return 0x3500;
+      return AltSlash;
     case 0x0D:
-      return 0x1C00;
+      return AltEnter;
     case 0x08:
     case 0x7F:
-      return 0x0E00;
+      return AltBackspace;
     case 0x09:
-      return 0xA500;
+      return AltTab;
     default:
       return 0;
   }
@@ -175,7 +173,7 @@ std::uint16_t keypad_word(unsigned char c) {
   if (c >= 'p' && c <= 'y') return static_cast<std::uint16_t>('0' + c - 'p');
   switch (c) {
     case 'M':
-      return KEYPAD_ENTER;
+      return PadEnter;
     case 'j':
       return '*';
     case 'k':
@@ -195,29 +193,30 @@ std::uint16_t keypad_word(unsigned char c) {
   }
 }
 
+// A control character typed: the key that gives it.
 std::uint16_t control_word(unsigned char c) {
   switch (c) {
     case 0x00:
-      return 0x0300;  // Ctrl+@
+      return CtrlAt;
     case 0x08:
     case 0x7F:
-      return 0x0E08;
+      return Backspace;
     case 0x09:
-      return 0x0F09;
+      return Tab;
     case 0x0D:
-      return 0x1C0D;
+      return Enter;
     case 0x1B:
-      return ESC_WORD;
+      return Esc;
     case 0x1C:
-      return 0x2B1C;
+      return CtrlBackslash;
     case 0x1D:
-      return 0x1B1D;
+      return CtrlRightBracket;
     case 0x1E:
-      return 0x071E;
+      return CtrlCaret;
     case 0x1F:
-      return 0x0C1F;
+      return CtrlUnderscore;
     default:
-      return static_cast<std::uint16_t>(letter_scans[c - 1] << 8 | c);
+      return ctrl_letter(static_cast<char>('@' + c));
   }
 }
 
@@ -316,7 +315,7 @@ InputDecoder::Result InputDecoder::match_key_string(bool timed_out, InputEvent* 
 InputDecoder::Result InputDecoder::decode_escape(bool timed_out, InputEvent* event) {
   if (length_ == 1) {
     if (!timed_out) return NEED_MORE;
-    set_key(event, ESC_WORD, 1);
+    set_key(event, Esc, 1);
     return DONE;
   }
   // A mouse report is never one of the description's key strings.
@@ -333,7 +332,7 @@ InputDecoder::Result InputDecoder::decode_escape(bool timed_out, InputEvent* eve
 InputDecoder::Result InputDecoder::decode_alt(InputEvent* event) {
   unsigned char c = buffer_[1];
   if (c == 0x1B) {  // Esc Esc: the first is a key of its own
-    set_key(event, ESC_WORD, 1);
+    set_key(event, Esc, 1);
     return DONE;
   }
   std::uint16_t word = alt_word(c);
@@ -437,7 +436,7 @@ InputDecoder::Result InputDecoder::decode_csi(bool timed_out, InputEvent* event)
   } else if (final_byte >= 'P' && final_byte <= 'S' && count == 2) {
     set_key(event, function_word(final_byte - 'P' + 1, modifier), length);
   } else if (final_byte == 'Z' && count == 0) {
-    set_key(event, SHIFT_TAB, length);
+    set_key(event, ShiftTab, length);
   }
   return DONE;
 }
