@@ -70,9 +70,21 @@ std::string_view Field::bytes(int occurrence) const {
 }
 
 std::string Field::text(int occurrence) const {
+  const PanelField& f = record(record_);
   std::string_view value = bytes(occurrence);
   const char fill = fill_byte();
+  // Behind an entry picture (not a numeric layout), a value whose typed positions are all
+  // blank is empty: the picture's literals alone are no value.
+  const char* picture = f.xa != nullptr ? f.xa->items[XA_PICTURE] : nullptr;
+  if (picture != nullptr && !(f.flags & (AMOUNT | INTEGER | RIGHT_JUSTIFY))) {
+    bool typed = false;
+    for (std::size_t p = 0; p < value.size() && picture[p] != '\0' && !typed; ++p)
+      typed = picture[p] == '^' && !blank_or_fill(value[p], fill);
+    if (!typed) return {};
+  }
   while (!value.empty() && blank_or_fill(value.back(), fill)) value.remove_suffix(1);
+  if (f.flags & RIGHT_JUSTIFY)
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   return cp437_to_utf8(value);
 }
 

@@ -10,6 +10,8 @@
 # FORMPRINT defaults to build/release/tools/formprint/formprint (cmake --preset release &&
 # cmake --build build/release --target formprint); generate_panels comes from
 # build/bench (cmake --preset bench && cmake --build --preset bench). Output to /dev/null.
+# With VANTREL_BEFORE set to another build directory, its formprint runs in the same
+# rounds of part 2 too ("before").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 formprint=${1:-$root/build/release/tools/formprint/formprint}
@@ -115,15 +117,18 @@ echo "   formprint / cat:    $(ratio_of formprint cat)   (target: at most 3)"
 # 2. Many panels, one process each.
 mkdir "$work/many"
 cd "$work/many"
+# Upper-case names, as the system builds them, printed by their name without .PNL.
 "$generate_panels" . "$count"
-for f in *.pnl; do "$formprint" "$f" > "${f%.pnl}.txt"; done
-size=$(cat ./*.pnl | wc -c)
+for f in *.pnl; do mv "$f" "$(tr a-z A-Z <<<"${f%.pnl}").PNL"; done
+for f in *.PNL; do "$formprint" "${f%.PNL}" > "${f%.PNL}.txt"; done
+size=$(cat ./*.PNL | wc -c)
 out=$(cat ./*.txt | wc -c)
-cat ./*.pnl ./*.txt > /dev/null
+cat ./*.PNL ./*.txt > /dev/null
 rounds "$round_count" "" \
-  true 'for f in *.pnl; do /bin/true "$f"; done' \
+  true 'for f in *.PNL; do /bin/true "${f%.PNL}"; done' \
   cat 'for f in *.txt; do cat "$f" > /dev/null; done' \
-  formprint 'for f in *.pnl; do "$formprint" "$f" > /dev/null; done'
+  formprint 'for f in *.PNL; do "$formprint" "${f%.PNL}" > /dev/null; done' \
+  ${VANTREL_BEFORE:+before 'for f in *.PNL; do "$VANTREL_BEFORE/tools/formprint/formprint" "${f%.PNL}" > /dev/null; done'}
 scale=$(awk -v n="$count" 'BEGIN { print 1e6 / n }')
 printf '2. %d panels of %d bytes on average (%d bytes of pages each), one process each; %d rounds\n' \
   "$count" "$((size / count))" "$((out / count))" "$round_count"
@@ -132,3 +137,6 @@ echo "   cat (same pages):   $(time_of cat "$scale" %.1f) us per panel"
 echo "   formprint:          $(time_of formprint "$scale" %.1f) us per panel"
 echo "   formprint / cat:    $(ratio_of formprint cat)"
 echo "   net of the start:   $(net_ratio_of formprint cat true)   (target: at most 1.15)"
+if [ -n "${VANTREL_BEFORE:-}" ]; then
+  echo "   before:             $(time_of before "$scale" %.1f) us per panel, net of the start $(net_ratio_of before cat true)"
+fi

@@ -11,7 +11,8 @@
 # read round by round (target: at most 1.1).
 #   bash bench/hisurvey.sh [COUNT ...]      (default: 20000 80000)
 # Environment: BYTES (default 288), ROUNDS (default 7), VANTREL_BENCH_BUILD (a bench build
-# to use instead of building build/bench).
+# to use instead of building build/bench), VANTREL_BEFORE (another build directory whose
+# hisurvey runs in the same rounds too, "before").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 counts=("$@")
@@ -42,10 +43,14 @@ for count in "${counts[@]}"; do
     hisurvey "$build/tools/hisurvey/hisurvey '*.pnl' 2>&1 >/dev/null | cat >/dev/null" \
     stdio "$build/bench/read_records ./*.pnl 2>&1 >/dev/null | cat >/dev/null" \
     lines "$build/bench/read_records --report ./*.pnl 2>&1 >/dev/null | cat >/dev/null" \
-    cat "cat ./*.pnl 2>&1 >/dev/null | cat >/dev/null"
+    cat "cat ./*.pnl 2>&1 >/dev/null | cat >/dev/null" \
+    ${VANTREL_BEFORE:+before "$VANTREL_BEFORE/tools/hisurvey/hisurvey '*.pnl' 2>&1 >/dev/null | cat >/dev/null"}
   printf '%8d %7s %-20s %-20s %-20s %-20s %-16s %s\n' "$count" "$size" \
     "$(per_file hisurvey "$count")" "$(per_file stdio "$count")" "$(per_file lines "$count")" \
     "$(per_file cat "$count")" "$(ratio_of hisurvey stdio)" "$(ratio_of hisurvey lines)"
+  if [ -n "${VANTREL_BEFORE:-}" ]; then
+    echo "         before: $(per_file before "$count") us per file, $(ratio_of before stdio) of the stdio read"
+  fi
   cd "$work"
   rm -rf "$dir"
 done

@@ -5,12 +5,14 @@
 # file, sync, backup, rename) against cat copying each text. One process per file on both
 # sides; the panels are kept 1,000 to a directory. Prints the times and the ratios
 # (target: at most 3).
-#   bash bench/paneltext.sh [COUNT [TRIES]]   (default 5000 panels, about a minute and a half;
-#                                             the full figure is COUNT 20000, about five)
+# The commands run in interleaved rounds (ROUNDS after a warm-up); figures are medians with
+# their range, ratios taken round by round.
+#   bash bench/paneltext.sh [COUNT [ROUNDS]]  (default 5000 panels and 3 rounds, a few
+#                                             minutes; the full figure is COUNT 20000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-5000}
-tries=${2:-1}
+round_count=${2:-3}
 cd "$top"
 build=${VANTREL_BENCH_BUILD:-$top/build/bench}
 if [ -z "${VANTREL_BENCH_BUILD:-}" ]; then
@@ -52,11 +54,8 @@ build_cat_sync() { cat "TEXTS/$1.txt" >"COPIES/$1.txt" && sync "COPIES/$1.txt"; 
 build_tool() { "$paneltext" -b "TEXTS/$1.txt" "$1"; }
 
 each print_tool  # the texts for the build side, and a warm cache
-t_print_cat=$(best_time "$tries" "each print_cat")
-t_print=$(best_time "$tries" "each print_tool")
-t_build_cat=$(best_time "$tries" "each build_cat")
-t_build=$(best_time "$tries" "each build_tool")
-t_build_sync=$(best_time "$tries" "each build_cat_sync")
+rounds "$round_count" "" print_cat "each print_cat" print "each print_tool" \
+  build_cat "each build_cat" build "each build_tool" build_cat_sync "each build_cat_sync"
 # Built from unchanged texts, every panel is the file it was (the backup holds the first).
 same=$(for dir in D*; do (cd "$dir" && for n in *.PNL; do
   cmp -s "$n" "${n%.PNL}.PNB" && echo; done); done | wc -l)
@@ -65,10 +64,9 @@ panel_bytes=$(cat D*/*.PNL | wc -c)
 text_bytes=$(cat D*/TEXTS/* | wc -c)
 printf 'panels: %d (%d bytes; their texts %d bytes); rebuilt identical: %d\n' \
   "$count" "$panel_bytes" "$text_bytes" "$same"
-printf 'print: cat %.3f s, paneltext %.3f s, ratio %s\n' "$t_print_cat" "$t_print" \
-  "$(ratio "$t_print" "$t_print_cat")"
-printf 'build: cat %.3f s, paneltext -b %.3f s, ratio %s\n' "$t_build_cat" "$t_build" \
-  "$(ratio "$t_build" "$t_build_cat")"
-printf '       (cat then sync of each copy: %.3f s; the safe writer syncs every panel)\n' \
-  "$t_build_sync"
+machine_line
+echo "$round_count rounds after one warm-up; seconds: median [range]"
+echo "print: cat $(time_of print_cat) s, paneltext $(time_of print) s, ratio $(ratio_of print print_cat)"
+echo "build: cat $(time_of build_cat) s, paneltext -b $(time_of build) s, ratio $(ratio_of build build_cat)"
+echo "       (cat then sync of each copy: $(time_of build_cat_sync) s; the safe writer syncs every panel)"
 echo "target: at most 3"

@@ -8,7 +8,8 @@
 # 512 KiB. REFLIST defaults to build/release/tools/reflist/reflist (cmake --preset release
 # && cmake --build build/release --target reflist). ripgrep is installed from Debian when
 # it is missing. The corpus lives in a temporary directory under build/ and is removed
-# afterwards.
+# afterwards. With VANTREL_BEFORE set to another build directory, its reflist runs in the
+# same rounds too ("before").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 reflist=${1:-$root/build/release/tools/reflist/reflist}
@@ -99,14 +100,15 @@ rounds "$round_count" "" \
   rg-j1 "$(over_files '"$work/rg1.out"' rg -j1 -n --no-heading "$pattern")" \
   rg "$(over_files '"$work/rg.out"' rg -n --no-heading "$pattern")" \
   reflist-j1 "$(over_files '"$work/reflist1.out"' "$reflist" -j 1)" \
-  reflist "$(over_files '"$work/reflist.out"' "$reflist")"
+  reflist "$(over_files '"$work/reflist.out"' "$reflist")" \
+  ${VANTREL_BEFORE:+before "$(over_files '"$work/before.out"' "$VANTREL_BEFORE/tools/reflist/reflist")"}
 cmp -s "$work/reflist1.out" "$work/reflist.out" || { echo "reflist -j 1 and -j N differ" >&2; exit 1; }
 
 machine_line
 echo "corpus: $files files of $file_kb KiB, $mb MB in all; $round_count rounds after one warm-up"
 echo "        $(wc -l < "$work/reflist.out") references, grep $(wc -l < "$work/grep.out") lines"
 printf '%-11s %-26s %s\n' command 'seconds: median [range]' 'MB/s (median)'
-for name in cat grep rg-j1 rg reflist-j1 reflist; do
+for name in cat grep rg-j1 rg reflist-j1 reflist ${VANTREL_BEFORE:+before}; do
   printf '%-11s %-26s %.0f\n' "$name" "$(time_of "$name")" \
     "$(awk -v mb="$mb" -v t="$(median_of "$name")" 'BEGIN { print mb / t }')"
 done
@@ -115,3 +117,7 @@ echo "  reflist -j 1 / cat:     $(speed_of reflist-j1 cat)   (goal: at least 1.0
 echo "  reflist -j 1 / rg -j1:  $(speed_of reflist-j1 rg-j1)"
 echo "  reflist -j 1 / grep:    $(speed_of reflist-j1 grep)"
 echo "  reflist / rg:           $(speed_of reflist rg)   (goal: at least 1.2; both on $(nproc) threads)"
+if [ -n "${VANTREL_BEFORE:-}" ]; then
+  echo "  before / cat:           $(speed_of before cat)"
+  cmp -s "$work/reflist.out" "$work/before.out" || { echo "before and now differ" >&2; exit 1; }
+fi

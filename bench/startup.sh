@@ -5,6 +5,8 @@
 # /bin/true round by round (target for the screen tools: at most 1.3).
 #   bench/startup.sh [BUILD] [COUNT] [ROUNDS]
 # BUILD defaults to build/release (cmake --preset release && cmake --build --preset release).
+# With VANTREL_BEFORE set to another build directory, its screen tools run in the same
+# rounds too (named NAME-before).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -18,11 +20,18 @@ for tool in "${tools[@]}"; do
   [ -x "$build/tools/$tool/$tool" ] || { echo "$build/tools/$tool/$tool is missing" >&2; exit 2; }
   arguments+=("$tool" "$(runs "$build/tools/$tool/$tool --version")")
 done
+names=(true "${tools[@]}")
+if [ -n "${VANTREL_BEFORE:-}" ]; then
+  for tool in textpager picklist formfill; do
+    arguments+=("$tool-before" "$(runs "$VANTREL_BEFORE/tools/$tool/$tool --version")")
+    names+=("$tool-before")
+  done
+fi
 rounds "$round_count" "" "${arguments[@]}"
 machine_line
 echo "$count runs a command a round, $round_count rounds after one warm-up; LANG=${LANG:-unset}"
 printf '%-10s %-24s %s\n' command 'us per run: median [range]' 'ratio to /bin/true'
 scale=$(awk -v n="$count" 'BEGIN { print 1e6 / n }')
-for name in true "${tools[@]}"; do
+for name in "${names[@]}"; do
   printf '%-10s %-24s %s\n' "$name" "$(time_of "$name" "$scale" %.0f)" "$(ratio_of "$name" true)"
 done

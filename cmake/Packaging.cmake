@@ -79,6 +79,9 @@ set(CPACK_PACKAGE_CONTACT "${VANTREL_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackageFiles.cmake)
+# Tools with curses linked in are for ./run and local installs; a package built from them
+# would carry a copy of the library, which Debian forbids. The script refuses it.
+get_property(CPACK_VANTREL_EMBEDDED_CURSES GLOBAL PROPERTY VANTREL_TOOLS_EMBED_CURSES)
 set(CPACK_COMPONENTS_ALL tools dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

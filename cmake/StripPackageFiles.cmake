@@ -1,6 +1,11 @@
-# Run by CPack after the install into its staging directory: what Debian's dh_strip does
-# beyond a plain strip. Programs lose the .comment and .note sections, static libraries
+# Run by CPack after the install into its staging directory: refuses tools with curses
+# linked in, then does what Debian's dh_strip does beyond a plain strip. Programs lose the .comment and .note sections, static libraries
 # their debugging information and .comment sections (archives written deterministically).
+if(CPACK_VANTREL_EMBEDDED_CURSES)
+  message(FATAL_ERROR "The tools of this build have curses linked in, which a Debian package "
+                      "may not carry. Build the packages with the package preset: cmake --preset "
+                      "package && cmake --build --preset package && cd build/package && cpack -G DEB")
+endif()
 file(GLOB_RECURSE programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*/usr/bin/*")
 file(GLOB_RECURSE archives LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*.a")
 foreach(program ${programs})

@@ -195,16 +195,16 @@ int panel_file_open_locked(PanelFileState& state, const char* name) {
   panel_file_unlock(state);
   state.name[0] = '\0';
   state.current = file_open_locked(name, state.name, sizeof state.name,
-                                   batch().on ? complete_before_waiting : nullptr);
+                                   batch().on ? complete_before_waiting : nullptr,
+                                   &state.locked_version);
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
   state.lock = ::dup(file_descriptor(state.current));
-  if (state.lock >= 0) hold_lock(state.lock);
-  if (state.lock < 0 || !file_version_of(state.lock, state.locked_version)) {
+  if (state.lock < 0) {
     panel_file_close(state);
-    panel_file_unlock(state);
     return 1;
   }
+  hold_lock(state.lock);
   replace_set_own_lock_test(locked_here);
   std::memcpy(state.locked, state.name, sizeof state.locked);
   return 0;
@@ -262,17 +262,19 @@ int panel_file_commit(PanelFileState& state) {
   if (state.replacement == nullptr) return -1;
   Replacement* replacement = state.replacement;
   state.replacement = nullptr;
-  state.current = NO_FILE;  // replace_commit closes it
-  state.has_written = replace_written_version(replacement, state.written_version);
+  state.current = NO_FILE;  // sealing closes it
+  state.has_written = false;
   Batch& b = batch();
-  if (!b.on || panel_file_batch_full()) {
-    const int result = replace_commit(replacement);
-    panel_file_unlock(state);
-    return result;
-  }
-  if (replace_seal(replacement, false) != 0) {
+  const bool alone = !b.on || panel_file_batch_full();
+  if (replace_seal(replacement, alone) != 0) {
     panel_file_unlock(state);
     return -1;
+  }
+  state.has_written = replace_written_version(replacement, state.written_version);
+  if (alone) {
+    const int result = replace_swap(replacement);
+    panel_file_unlock(state);
+    return result;
   }
   // Staged: the lock now belongs to the staged rewrite, until it is completed.
   b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1, 0};

@@ -85,6 +85,14 @@ FileHandle adopt(int fd, long long size_at_open = -1) {
   return static_cast<FileHandle>(slot);
 }
 
+void take_version(const struct stat& st, FileVersion& version) {
+  version.device = st.st_dev;
+  version.inode = st.st_ino;
+  version.size = st.st_size;
+  version.modified_seconds = st.st_mtim.tv_sec;
+  version.modified_nanoseconds = st.st_mtim.tv_nsec;
+}
+
 std::string with_slashes(const char* name) {
   std::string path(name);
   for (char& c : path) {
@@ -246,7 +254,7 @@ FileHandle file_open_named(const char* name, FileAccess access) {
 }
 
 FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
-                            void (*before_wait)()) {
+                            void (*before_wait)(), FileVersion* version) {
   // A file replaced while this process waited for its lock is looked up again; a bound on
   // the retries keeps a file replaced over and over from holding the run forever.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -270,6 +278,7 @@ FileHandle file_open_locked(const char* name, char* found, std::size_t found_siz
         ::close(fd);
         return NO_FILE;
       }
+      if (version != nullptr) take_version(held, *version);
       return adopt(fd, static_cast<long long>(held.st_size));
     }
     ::close(fd);
@@ -484,18 +493,6 @@ int file_follow_links(const char* path, char* out, std::size_t out_size) {
 void file_fail_write_at(long n, bool every_after) {
   file_fail_call_at(n, file_call_bit(FileCall::WRITE), every_after);
 }
-
-namespace {
-
-void take_version(const struct stat& st, FileVersion& version) {
-  version.device = st.st_dev;
-  version.inode = st.st_ino;
-  version.size = st.st_size;
-  version.modified_seconds = st.st_mtim.tv_sec;
-  version.modified_nanoseconds = st.st_mtim.tv_nsec;
-}
-
-}  // namespace
 
 bool file_version_of(int fd, FileVersion& version) {
   struct stat st;

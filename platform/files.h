@@ -32,9 +32,11 @@ FileHandle file_open_named(const char* name, FileAccess access);
 // lock on it, waiting while another process holds one. When the file was replaced under its
 // name meanwhile, the new file is opened and locked instead. The lock lasts until the handle
 // is closed. When the lock is held elsewhere, before_wait (if given) is called first: a
-// process that holds locks itself can give them up before it waits.
+// process that holds locks itself can give them up before it waits. With version, the
+// version of the file locked is stored there (struct FileVersion, below).
+struct FileVersion;
 FileHandle file_open_locked(const char* name, char* found, std::size_t found_size,
-                            void (*before_wait)() = nullptr);
+                            void (*before_wait)() = nullptr, FileVersion* version = nullptr);
 
 // As file_open_found, for readers of their own: a plain descriptor (blocking reads), or -1.
 int file_open_descriptor(const char* name, char* found, std::size_t found_size);

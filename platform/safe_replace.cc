@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +33,7 @@ struct Replacement {
   bool earlier = false;   // a file of the target's name exists
   struct stat earlier_stat {};
   FileVersion expected;  // the earlier file as it was read: the swap replaces only that
+  FileVersion written;   // which file the new one is (device and inode), once sealed
   FileHandle output = NO_FILE;
   int temporary_lock = -1;  // a descriptor of the temporary file holding its lock
   int directory_fd = -1;
@@ -82,12 +84,23 @@ std::string backup_name(const std::string& target) {
 }
 
 // A name for a new temporary file in directory: the prefix, the process id and a serial.
+// The process id, asked once per process (a child after fork asks again).
+pid_t process_id() {
+  static pid_t id = 0;
+  static const bool reset_on_fork = [] {
+    return ::pthread_atfork(nullptr, nullptr, [] { id = 0; }) == 0;
+  }();
+  if (id == 0 || !reset_on_fork) id = ::getpid();
+  return id;
+}
+
 std::string temporary_name(const std::string& directory) {
   static unsigned long serial = 0;
   char part[64];
   ++serial;
-  std::snprintf(part, sizeof part, "%s%ld.%lx%lx", TEMPORARY_PREFIX, static_cast<long>(::getpid()),
-                serial, static_cast<unsigned long>(std::rand() & 0xFFFF));
+  std::snprintf(part, sizeof part, "%s%ld.%lx%lx", TEMPORARY_PREFIX,
+                static_cast<long>(process_id()), serial,
+                static_cast<unsigned long>(std::rand() & 0xFFFF));
   return (directory == "/" ? std::string("/") : directory + "/") + part;
 }
 
@@ -206,6 +219,7 @@ bool attribute_names(const char* path, int fd, std::vector<std::string>& names) 
   for (;;) {
     ssize_t size = path != nullptr ? ::listxattr(path, nullptr, 0) : ::flistxattr(fd, nullptr, 0);
     if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+    if (size == 0) return true;
     list.resize(static_cast<std::size_t>(size) + 1);
     size = path != nullptr ? ::listxattr(path, list.data(), list.size())
                            : ::flistxattr(fd, list.data(), list.size());
@@ -273,16 +287,18 @@ bool set_mode(int fd, mode_t mode, mode_t compared) {
 // Mode, owner, group and attributes of the earlier file (or the mode a new file gets).
 // What cannot be kept gives less access, never more: a group that cannot be kept (the new
 // file took the directory's, or the process's) gets no more than everybody else had.
-bool copy_metadata(const Replacement& r) {
+bool copy_metadata(Replacement& r) {
   const int fd = r.temporary_lock;
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return false;
+  r.written.device = now.st_dev;
+  r.written.inode = now.st_ino;
   if (!r.earlier) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return set_mode(fd, 0666 & ~mask, 0666);
   }
   const struct stat& st = r.earlier_stat;
-  struct stat now;
-  if (::fstat(fd, &now) != 0) return false;
   mode_t mode = st.st_mode & 07777;
   if (now.st_uid != st.st_uid || now.st_gid != st.st_gid) {
     bool owner = false;
@@ -386,7 +402,8 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
   try {
     r->target = path;
     struct stat st;
-    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    int found = ::lstat(path, &st);
+    if (found == 0 && S_ISLNK(st.st_mode)) {
       char* real = ::realpath(path, nullptr);
       if (real != nullptr) {
         r->target = real;
@@ -395,12 +412,14 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
         release(r);
         return REPLACE_FAILED;
       }
+      found = ::stat(r->target.c_str(), &st);
     }
     if (r->target.empty() || r->target.back() == '/') {
       release(r);
       return REPLACE_FAILED;
     }
-    if (::stat(r->target.c_str(), &r->earlier_stat) == 0) {
+    if (found == 0) {
+      r->earlier_stat = st;
       // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
       if (!S_ISREG(r->earlier_stat.st_mode)) {
         errno = S_ISDIR(r->earlier_stat.st_mode) ? EISDIR : EINVAL;
@@ -430,13 +449,20 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
         return REPLACE_FAILED;
       }
     }
-    if (directory_descriptor(*r) < 0) {
-      release(r);
-      return REPLACE_FAILED;
+    // Each directory is looked at once (remove_stale_temporaries also knows a directory
+    // under another spelling); its descriptor is opened again for the syncs, as batches
+    // hold many replacements.
+    static std::unordered_set<std::string> swept;
+    if (swept.find(r->directory) == swept.end()) {
+      if (directory_descriptor(*r) < 0) {
+        release(r);
+        return REPLACE_FAILED;
+      }
+      remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
+      ::close(r->directory_fd);
+      r->directory_fd = -1;
+      swept.insert(r->directory);
     }
-    remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
-    ::close(r->directory_fd);  // opened again for the syncs: batches hold many replacements
-    r->directory_fd = -1;
 
     if (file_fault(FileCall::CREATE)) {
       release(r);
@@ -480,8 +506,8 @@ int replace_seal(Replacement* r, bool sync) {
   if (sync && file_sync(r->output) != 0) ok = false;
   if (file_close(r->output) != 0) ok = false;
   r->output = NO_FILE;
-  // Synced later with others: the writing out starts now, so that the sync waits less.
-  if (ok && !sync) ::sync_file_range(r->temporary_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // Without sync, the batch's one syncfs writes the data out: starting the writing of each
+  // file here (sync_file_range) measured slower, a block-layer flush per file.
   try {
     if (ok && !copy_metadata(*r)) ok = false;
   } catch (const std::bad_alloc&) {
@@ -522,10 +548,6 @@ bool still_the_file_read(const Replacement& r) {
 int rename_into_place(Replacement* r) {
   if (!r->sealed) {
     errno = EINVAL;
-    replace_abort(r);
-    return -1;
-  }
-  if (!still_the_file_read(*r)) {
     replace_abort(r);
     return -1;
   }
@@ -694,7 +716,9 @@ const char* replace_target(const Replacement* r) {
 }
 
 bool replace_written_version(const Replacement* r, FileVersion& version) {
-  return file_version_of(r->temporary_lock, version);
+  if (!r->sealed) return false;
+  version = r->written;
+  return true;
 }
 
 const char* replace_error_text(int error) {

@@ -75,7 +75,8 @@ int replace_sync_file_system(Replacement* replacement);
 // The path of the file being replaced (after following links).
 const char* replace_target(const Replacement* replacement);
 
-// The version of the new file (the one that takes the name): true, or false when unknown.
+// Which file the new one is (device and inode; the one that takes the name), once sealed:
+// true, or false before.
 bool replace_written_version(const Replacement* replacement, FileVersion& version);
 
 // Temporary files of this kind carry this prefix and the writer's process id.

@@ -1,5 +1,6 @@
 #include "platform/video.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal.h"
@@ -12,9 +13,24 @@ std::uint16_t video_segment;
 namespace {
 
 VideoDisplay display;
-VideoGlyph glyphs[VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS];
-bool glyph_set[VIDEO_MAX_ROWS * VIDEO_MAX_COLUMNS];
+constexpr std::size_t VIDEO_CELLS = std::size_t(VIDEO_MAX_ROWS) * VIDEO_MAX_COLUMNS;
+// The glyph plane, allocated when the first glyph is set: programs that show only code page
+// 437 never pay for it.
+VideoGlyph* glyphs = nullptr;
+bool* glyph_set = nullptr;
 int glyph_count = 0;  // cells with a glyph: none, the common case, costs nothing
+
+bool have_glyph_plane() {
+  if (glyphs != nullptr) return true;
+  glyphs = static_cast<VideoGlyph*>(std::calloc(VIDEO_CELLS, sizeof(VideoGlyph)));
+  glyph_set = static_cast<bool*>(std::calloc(VIDEO_CELLS, sizeof(bool)));
+  if (glyphs != nullptr && glyph_set != nullptr) return true;
+  std::free(glyphs);
+  std::free(glyph_set);
+  glyphs = nullptr;
+  glyph_set = nullptr;
+  return false;
+}
 
 bool same_glyph(const VideoGlyph& a, const VideoGlyph& b) {
   return a.text[0] == b.text[0] && a.text[1] == b.text[1] && a.text[2] == b.text[2] &&
@@ -23,7 +39,7 @@ bool same_glyph(const VideoGlyph& a, const VideoGlyph& b) {
 
 void drop_glyphs() {
   if (glyph_count == 0) return;
-  std::memset(glyph_set, 0, sizeof glyph_set);
+  std::memset(glyph_set, 0, VIDEO_CELLS * sizeof(bool));
   glyph_count = 0;
 }
 VideoHardware hardware = VideoHardware::VGA;
@@ -258,7 +274,8 @@ void video_set_glyph(int column, int row, const VideoGlyph& glyph) {
   if (column < 0 || row < 0 || column >= display.columns || row >= display.rows) return;
   std::size_t cell = std::size_t(row) * std::size_t(display.columns) + std::size_t(column);
   bool empty = glyph.text[0] == 0 && glyph.flags == 0 && glyph.part == 0;
-  if (empty && !glyph_set[cell]) return;
+  if (empty && (glyph_set == nullptr || !glyph_set[cell])) return;
+  if (!have_glyph_plane()) return;  // shown as its byte: no worse than without glyphs
   if (!empty && glyph_set[cell] && same_glyph(glyphs[cell], glyph)) return;
   if (glyph_set[cell]) --glyph_count;
   glyph_set[cell] = !empty;

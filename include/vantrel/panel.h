@@ -89,7 +89,9 @@ class Field {
 
   /// Occurrence k's value as stored: code page 437, up to its first NUL.
   std::string_view bytes(int occurrence = 0) const;
-  /// Occurrence k's value in UTF-8, without trailing blanks and fill characters.
+  /// Occurrence k's value in UTF-8, without trailing blanks and fill characters (and
+  /// leading blanks when right-justified); empty behind an entry picture when nothing is
+  /// typed in its positions.
   std::string text(int occurrence = 0) const;
   /// The extension text `item` (0 help line, 1 allowed characters, 2 value list, 7 entry
   /// picture, 8 initial value ...) in UTF-8, when the field has it.

@@ -94,6 +94,13 @@ TEST_F(FormApi, PrefillAndChangeHook) {
   EXPECT_TRUE(result.done());
   EXPECT_EQ(result.text(NAME), "Zoë");
   EXPECT_EQ(result.text(PLAN), "Basic");
+  // The values read as formfill prints them: the date of the (fixed) day, the phone's
+  // picture without a digit typed as nothing, the fee in the country's format.
+  EXPECT_EQ(result.text(5), "07-04-90");
+  EXPECT_EQ(result.text(7), "");
+  EXPECT_EQ(result.text(13), "$0.00");
+  EXPECT_EQ(result.values.size(), 9u);
+  EXPECT_EQ(result.values[7].texts, (std::vector<std::string>{"", "", "", ""}));  // children
   EXPECT_EQ(changes, (std::vector<std::pair<int, std::string>>{{PLAN, "Basic"}}));
   EXPECT_THROW((void)result.text(1), Error);  // not an entry field
 }

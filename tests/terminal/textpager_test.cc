@@ -118,7 +118,13 @@ TEST_F(PagerTest, ClickOnTheTitleWordsAndExitKey) {
 TEST_F(PagerTest, UnreadableFileWaitsForAKey) {
   start("missing.txt two.txt");
   ASSERT_TRUE(wait_for("Cannot read file missing.txt : press any key to continue")) << screen();
+  tmux_->resize(70, 20);  // not a key: the message stays, and the next file fills 70 x 20
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(screen().find("Cannot read file missing.txt"), std::string::npos) << screen();
   send("x");
+  ASSERT_TRUE(wait_for("second 1")) << screen();
+  EXPECT_EQ(row(19).find("\u2514"), 0u) << screen();
+  EXPECT_NE(row(19).find("\u2518"), std::string::npos) << screen();
   ASSERT_TRUE(wait_for("second 1")) << screen();
   send("E");
   EXPECT_EQ(wait_exit(), "0\n");

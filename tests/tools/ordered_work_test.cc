@@ -55,7 +55,7 @@ TEST(OrderedWork, StopAndExceptionComeWhereOneThreadWouldMeetThem) {
     std::atomic<int> worked{0};
     taken.clear();
     EXPECT_THROW(run_in_order(
-                     100, threads,
+                     1000, threads,
                      [&](std::size_t i) {
                        ++worked;
                        if (i == 20) throw std::runtime_error("item 20");
@@ -67,7 +67,7 @@ TEST(OrderedWork, StopAndExceptionComeWhereOneThreadWouldMeetThem) {
                  std::runtime_error);
     EXPECT_EQ(taken.size(), 20u) << threads << " threads";
     // The threads run only a little ahead of the items handed on.
-    EXPECT_LT(worked.load(), 20 + 4 * 6 + 6 + 1);
+    EXPECT_LE(worked.load(), static_cast<int>(21 + ORDERED_WORK_AHEAD * threads));
   }
 }
 

@@ -56,9 +56,9 @@ options() {
     # Every option of the usage and of the manual page's OPTIONS has its line.
     page_options=$(sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$source_dir/docs/man/$name.1" |
       grep -oE '^\.(B|BI|BR) \\-(\\-)?[a-z0-9]+' | sed 's/^\.[A-Z]* //; s/\\//g')
-    for option in $(grep -oE -- '(\[| )-[a-z]' <<<"$usage" | tr -d '[ ') $page_options --help \
+    for option in $(grep -oE -- '(\[| )-[a-z0-9]' <<<"$usage" | tr -d '[ ') $page_options --help \
                   --version; do
-      grep -qE -- "^  (-[a-z], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
+      grep -qE -- "^  (-[a-z0-9], )?$option([ ,]|$)" help.out || fail "$name --help does not explain $option"
     done
     case $name in
       formfill | paneltext | picklist)
@@ -190,7 +190,8 @@ out_of_memory() {
         fail "$name at $kb KB: status $status: $err"
       fi
     done
-    # The panel is there: lack of memory is never reported as an unreadable panel.
+    # The panel is there: lack of memory is never reported as an unreadable panel. (127:
+    # the program could not even be loaded.)
     (ulimit -v "$kb" && exec "${program[formprint]}" ORDERS) >/dev/null 2>.err
     status=$? err=$(cat .err)
     case "$status:$err" in

@@ -73,7 +73,8 @@ struct Lister {
 };
 
 void list_by_reading(int fd, ReferenceScanner& scanner, const Lister& lister) {
-  std::unique_ptr<char[]> buffer(new char[READ_BUFFER_SIZE]);
+  thread_local std::unique_ptr<char[]> buffer;  // one a thread, for all its files
+  if (!buffer) buffer.reset(new char[READ_BUFFER_SIZE]);
   scan_references(
       scanner, buffer.get(), READ_BUFFER_SIZE,
       [fd](char* destination, std::size_t room) { return read_some(fd, destination, room); },

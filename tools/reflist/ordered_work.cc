@@ -12,20 +12,17 @@
 namespace vantrel {
 namespace {
 
-// Items taken ahead of the one being handed on, per thread.
-constexpr std::size_t AHEAD_PER_THREAD = 4;
-
 class OrderedWork {
  public:
   OrderedWork(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
-      : work_(work), done_(count, 0), errors_(count), window_(AHEAD_PER_THREAD * threads) {}
+      : work_(work), done_(count, 0), errors_(count), window_(ORDERED_WORK_AHEAD * threads) {}
 
   ~OrderedWork() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
@@ -44,7 +41,7 @@ class OrderedWork {
   // Waits for item i; its exception, if it threw one.
   std::exception_ptr wait(std::size_t i) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return done_[i] != 0; });
+    done_changed_.wait(lock, [&] { return done_[i] != 0; });
     return errors_[i];
   }
 
@@ -53,15 +50,14 @@ class OrderedWork {
       std::lock_guard<std::mutex> lock(mutex_);
       taken_ = i + 1;
     }
-    changed_.notify_all();
+    room_.notify_one();  // one more item may be taken up
   }
 
  private:
   void run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock,
-                    [&] { return stop_ || next_ >= done_.size() || next_ < taken_ + window_; });
+      room_.wait(lock, [&] { return stop_ || next_ >= done_.size() || next_ < taken_ + window_; });
       if (stop_ || next_ >= done_.size()) return;
       const std::size_t i = next_++;
       lock.unlock();
@@ -74,13 +70,15 @@ class OrderedWork {
       lock.lock();
       errors_[i] = error;
       done_[i] = 1;
-      changed_.notify_all();
+      // Only the calling thread waits for items, and only for the next one to hand on.
+      if (i == taken_) done_changed_.notify_one();
     }
   }
 
   const std::function<void(std::size_t)>& work_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable room_;          // the threads wait here for room in the window
+  std::condition_variable done_changed_;  // the calling thread waits here for its item
   std::vector<char> done_;
   std::vector<std::exception_ptr> errors_;
   std::size_t window_;

@@ -16,7 +16,6 @@
 #include "runtime/key_table.h"
 #include "runtime/panel_display.h"
 #include "runtime/screen_buffer.h"
-#include "runtime/screen_resize.h"
 
 using namespace vantrel;
 
@@ -36,15 +35,6 @@ constexpr std::uint16_t VIEWER_MOUSE_EVENTS = 0x37;
 constexpr std::uint64_t MEASURE_ALL_LIMIT = std::uint64_t(4) << 20;
 
 enum Hit { UP_ARROW, DOWN_ARROW, OUTSIDE, NOTHING, TRACK };
-
-// While the pager waits for a key: a change of the terminal's size ends the wait (with
-// code 0) and sets the flag the context points to, so that the window is laid out again.
-std::uint16_t watch_size(Screen* screen, int, void* context) {
-  int columns = 0, rows = 0;
-  if (!screen_size_changed(root_screen(screen), &columns, &rows)) return HOOK_NOTHING;
-  *static_cast<bool*>(context) = true;
-  return 0;
-}
 
 class Pager {
  public:
@@ -115,7 +105,7 @@ class Pager {
   std::string matched_;                     // the pattern highlighted, as bytes of the text
   std::vector<std::uint8_t> saved_bottom_;  // the border under a prompt or message
   std::vector<DisplayCell> cells_;
-  bool size_changed_ = false;  // the terminal's size is no longer the screen's
+  bool size_changed_ = false;  // the terminal changed its size
 };
 
 void Pager::vbar_geometry() {
@@ -527,7 +517,10 @@ bool Pager::prompt(char lead) {
   for (;;) {
     show_bottom_line(std::string(1, lead) + typed);
     std::uint16_t code = read_function_key(screen_);
-    if (size_changed_) break;  // abandoned: the window is laid out again
+    if (code == FN_RESIZE) {  // abandoned: the window is laid out again
+      size_changed_ = true;
+      break;
+    }
     if (code >= MOUSE_REPEAT && code <= MOUSE_RELEASE) continue;
     std::uint8_t c = static_cast<std::uint8_t>(input->last_key & 0xFF);
     if (code == FN_ESC || c == 0x1B) break;
@@ -627,12 +620,7 @@ int Pager::run(PanelField& window, PagerPosition& position) {
   InputState* input = screen_->input;
   std::uint16_t mouse_mask = input != nullptr ? input->mouse_event_mask : 0;
   if (mouse_mask != 0) input->mouse_event_mask = VIEWER_MOUSE_EVENTS;
-  IdleHook idle = input != nullptr ? input->idle_hook : nullptr;
-  void* idle_context = input != nullptr ? input->idle_hook_context : nullptr;
-  if (input != nullptr && idle == nullptr) {
-    input->idle_hook = watch_size;
-    input->idle_hook_context = &size_changed_;
-  }
+
   std::uint16_t hidden = screen_->cursor_state & CURSOR_TO_HIDE;
   screen_->cursor_state |= CURSOR_TO_HIDE;
   hide_cursor(screen_);
@@ -642,7 +630,10 @@ int Pager::run(PanelField& window, PagerPosition& position) {
     redraw_ = true;
     event_ = read_function_key(screen_);
     restore_bottom_line();
-    if (size_changed_) break;
+    if (event_ == FN_RESIZE) {  // the window is laid out again by the caller
+      size_changed_ = true;
+      break;
+    }
     screen_->hook_drawing = 0;
     clear_messages(screen_, REMOVE_MESSAGE_AND_HELP);
     bool function = (event_ & 0xFF00) == 0;
@@ -654,11 +645,7 @@ int Pager::run(PanelField& window, PagerPosition& position) {
 
   window.level = static_cast<std::uint8_t>(view_.level);
   screen_->display_update_mask = mask;
-  if (input != nullptr) {
-    input->mouse_event_mask = mouse_mask;
-    input->idle_hook = idle;
-    input->idle_hook_context = idle_context;
-  }
+  if (input != nullptr) input->mouse_event_mask = mouse_mask;
   position.top = top_;
   position.h_offset = h_offset_;
   screen_->cursor_state =
@@ -678,6 +665,12 @@ int pager_view_run(Screen* screen, PanelField& window, TextSource& text, Encodin
 std::vector<Match> find_matches(std::string_view line, std::string_view pattern) {
   std::vector<Match> matches;
   if (pattern.empty()) return matches;
+  if (line.find('\b') == std::string_view::npos) {  // shown as it is: its bytes will do
+    for (std::size_t at = line.find(pattern); at != std::string_view::npos;
+         at = line.find(pattern, at + pattern.size()))
+      matches.push_back(Match{std::uint32_t(at), std::uint32_t(at + pattern.size())});
+    return matches;
+  }
   // The line as shown, character by character (a lead byte and the continuation bytes
   // after it): an overstruck character counts once, at the bytes that show it.
   struct Unit {

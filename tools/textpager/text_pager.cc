@@ -9,10 +9,11 @@
 #include <cstring>
 
 #include "components/browse_window.h"
+#include "platform/terminal.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
 #include "runtime/screen_buffer.h"
-#include "runtime/screen_resize.h"
+#include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
 #include "tools/textpager/pager_field_types.h"
@@ -44,13 +45,21 @@ std::uint16_t end_with(bool& flag) {
   return CALLBACK_END;
 }
 
-void show_unreadable(Screen* screen, const char* name) {
-  screen_control(screen, CONTROL_CLEAR);
-  set_cursor(screen, MESSAGE_COLUMN, MESSAGE_ROW, false);
-  select_attribute(screen, 1);
-  std::string text = std::string("Cannot read file ") + name + " : press any key to continue";
-  put_string(screen, text.c_str());
-  read_function_key(screen);
+// The message waits for a key; a resize only shows it again on the screen of the new size.
+// True when the screen was laid out anew (its save areas are gone).
+bool show_unreadable(Screen* screen, const char* name, bool follows_terminal) {
+  bool fitted = false;
+  for (;;) {
+    screen_control(screen, CONTROL_CLEAR);
+    set_cursor(screen, MESSAGE_COLUMN, MESSAGE_ROW, false);
+    select_attribute(screen, 1);
+    std::string text = std::string("Cannot read file ") + name + " : press any key to continue";
+    put_string(screen, text.c_str());
+    if (read_function_key(screen) != FN_RESIZE) return fitted;
+    int fit = follows_terminal ? screen_fit_terminal(screen, 0, 0) : GEOMETRY_UNCHANGED;
+    if (fit == GEOMETRY_NO_MEMORY) return true;
+    fitted = fitted || fit == GEOMETRY_CHANGED;
+  }
 }
 
 }  // namespace
@@ -176,6 +185,11 @@ int run_textpager(int argc, char** argv) {
   start.install_field_types = install_pager_field_types;
   screen_open(&screen, nullptr, 0, start);  // a failure ends the program with the run time's text
   bind_pager_keys(screen);
+  int terminal_columns = 0, terminal_rows = 0;
+  const bool follows_terminal = terminal_size(&terminal_columns, &terminal_rows) &&
+                                screen->screen_last_column + 1 == terminal_columns &&
+                                screen->screen_last_row + 1 == terminal_rows;
+  terminal_report_resizes(true);
   // Slot 0 (the program's own path, or the last option) is emptied to mark the start of the
   // list; it is put back at the end so that the list still owns its copy.
   char* program_path = files[0];
@@ -204,7 +218,7 @@ int run_textpager(int argc, char** argv) {
       bool readable = from_input ? (input_read || text.open_stream(0)) : text.open_file(name);
       input_read = from_input && readable;
       if (!readable) {
-        show_unreadable(screen, name);
+        if (show_unreadable(screen, name, follows_terminal)) window.level = WINDOW_LEVEL;
         shown_slot = -1;
         ++slot;
         continue;
@@ -232,11 +246,11 @@ int run_textpager(int argc, char** argv) {
     options.hook = pager_key_hook;
     int result = pager_view_run(screen, window, text, encoding, options, search, position);
     if (result == PAGER_RESIZED) {
-      // The same file again, from the same line, in a window of the new size.
-      int columns = 0, rows = 0;
-      if (!screen_size_changed(screen, &columns, &rows)) continue;
-      if (screen_resize(screen, columns, rows) != 0) break;
-      window.level = WINDOW_LEVEL;
+      // The same file again, from the same line, in a window of the new size (a screen
+      // size the configuration file sets stays as it is).
+      int fitted = follows_terminal ? screen_fit_terminal(screen, 0, 0) : GEOMETRY_UNCHANGED;
+      if (fitted == GEOMETRY_NO_MEMORY) break;
+      if (fitted == GEOMETRY_CHANGED) window.level = WINDOW_LEVEL;
       continue;
     }
     if (result < 0 || choice.exit_chosen) break;
@@ -244,6 +258,7 @@ int run_textpager(int argc, char** argv) {
     choice.go_back = false;
   }
 
+  terminal_report_resizes(false);
   text.close();
   files[0] = program_path;
   return screen_close(&screen);
