@@ -77,6 +77,8 @@ class InputDecoder {
   Result decode_csi(bool timed_out, InputEvent* event);
   Result decode_ss3(bool timed_out, InputEvent* event);
   Result decode_classic_mouse(bool timed_out, InputEvent* event);
+  struct MouseReport;
+  void interpret_mouse(const MouseReport& report, int length, InputEvent* event);
   Result decode_alt(InputEvent* event);
   Result decode_plain(bool timed_out, InputEvent* event);
   Result match_key_string(bool timed_out, InputEvent* event);
