@@ -9,24 +9,26 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::uint16_t ESC_WORD = 0x011B;
-constexpr std::uint16_t KEYPAD_ENTER = 0xE00D;
-constexpr std::uint16_t SHIFT_TAB = 0x0F00;
 constexpr int LONGEST_SEQUENCE = 64;  // a CSI longer than this is taken as garbage
 constexpr int LARGEST_PARAMETER = 9999;
-
-// Scan codes of the letters A to Z.
-constexpr std::uint8_t letter_scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The keys that come with a modifier: plain, Ctrl and Alt words (Shift gives the plain one).
 enum EditKey { UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE, NO_KEY };
 constexpr std::uint16_t edit_words[10][3] = {
-    {0x48E0, 0x8DE0, 0x9800}, {0x50E0, 0x91E0, 0xA000}, {0x4BE0, 0x73E0, 0x9B00},
-    {0x4DE0, 0x74E0, 0x9D00}, {0x47E0, 0x77E0, 0x9700}, {0x4FE0, 0x75E0, 0x9F00},
-    {0x49E0, 0x84E0, 0x9900}, {0x51E0, 0x76E0, 0xA100}, {0x52E0, 0x92E0, 0xA200},
-    {0x53E0, 0x93E0, 0xA300},
+    {Up, CtrlUp, AltUp},          {Down, CtrlDown, AltDown}, {Left, CtrlLeft, AltLeft},
+    {Right, CtrlRight, AltRight}, {Home, CtrlHome, AltHome}, {End, CtrlEnd, AltEnd},
+    {PgUp, CtrlPgUp, AltPgUp},    {PgDn, CtrlPgDn, AltPgDn}, {Ins, CtrlIns, AltIns},
+    {Del, CtrlDel, AltDel},
+};
+
+// Function keys 1 to 12: plain, Shift, Ctrl and Alt.
+constexpr std::uint16_t function_words[4][12] = {
+    {F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12},
+    {ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+     ShiftF11, ShiftF12},
+    {CtrlF1, CtrlF2, CtrlF3, CtrlF4, CtrlF5, CtrlF6, CtrlF7, CtrlF8, CtrlF9, CtrlF10, CtrlF11,
+     CtrlF12},
+    {AltF1, AltF2, AltF3, AltF4, AltF5, AltF6, AltF7, AltF8, AltF9, AltF10, AltF11, AltF12},
 };
 
 // Modifier parameter of a CSI or SS3 key: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
@@ -50,10 +52,7 @@ std::uint16_t function_word(int number, int parameter) {
               : (bits & MOD_CTRL)           ? 2
               : (bits & MOD_SHIFT)          ? 1
                                             : 0;
-  constexpr std::uint8_t first_ten[4] = {0x3B, 0x54, 0x5E, 0x68};
-  constexpr std::uint8_t last_two[4] = {0x85, 0x87, 0x89, 0x8B};
-  int scan = number <= 10 ? first_ten[group] + number - 1 : last_two[group] + number - 11;
-  return static_cast<std::uint16_t>(scan << 8);
+  return function_words[group][number - 1];
 }
 
 // CSI n ~ codes: 0 none, 1-10 EditKey + 1, 101-112 function keys.
@@ -113,61 +112,30 @@ EditKey letter_key(unsigned char final_byte) {
   }
 }
 
-// Alt + a key that is not a letter: the enhanced keyboard's word (US layout, shifted
-// symbols as their key), 0 when it has none.
+// Alt + a key: the enhanced keyboard's word (US layout, shifted symbols as their key), 0
+// when it has none.
 std::uint16_t alt_word(unsigned char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(letter_scans[c - 'A'] << 8);
+  if (c >= 'A' && c <= 'Z') return alt_letter(static_cast<char>(c));
   constexpr char shifted_digits[] = ")!@#$%^&*(";
   if (const char* at = c != 0 ? std::strchr(shifted_digits, c) : nullptr)
     c = static_cast<unsigned char>('0' + (at - shifted_digits));
-  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + c - '1') << 8);
-  switch (c) {
-    case '0':
-      return 0x8100;
-    case '-':
-    case '_':
-      return 0x8200;
-    case '=':
-    case '+':
-      return 0x8300;
-    case '[':
-    case '{':
-      return 0x1A00;
-    case ']':
-    case '}':
-      return 0x1B00;
-    case ';':
-    case ':':
-      return 0x2700;
-    case '\'':
-    case '"':
-      return 0x2800;
-    case '`':
-    case '~':
-      return 0x2900;
-    case '\\':
-    case '|':
-      return 0x2B00;
-    case ',':
-    case '<':
-      return 0x3300;
-    case '.':
-    case '>':
-      return 0x3400;
-    case '/':
-    case '?':
-      return 0x3500;
-    case 0x0D:
-      return 0x1C00;
-    case 0x08:
-    case 0x7F:
-      return 0x0E00;
-    case 0x09:
-      return 0xA500;
-    default:
-      return 0;
-  }
+  constexpr std::uint16_t digits[10] = {Alt0, Alt1, Alt2, Alt3, Alt4, Alt5, Alt6, Alt7, Alt8, Alt9};
+  if (c >= '0' && c <= '9') return digits[c - '0'];
+  // The other keys: the characters each gives, unshifted and shifted (or a second code).
+  constexpr struct {
+    unsigned char plain, shifted;
+    std::uint16_t word;
+  } others[] = {
+      {'-', '_', AltMinus},        {'=', '+', AltEqual},      {'[', '{', AltLeftBracket},
+      {']', '}', AltRightBracket}, {';', ':', AltSemicolon},  {'\'', '"', AltQuote},
+      {'`', '~', AltBackquote},    {'\\', '|', AltBackslash}, {',', '<', AltComma},
+      {'.', '>', AltPeriod},       {'/', '?', AltSlash},      {0x0D, 0x0D, AltEnter},
+      {0x08, 0x7F, AltBackspace},  {0x09, 0x09, AltTab},
+  };
+  for (const auto& key : others)
+    if (c == key.plain || c == key.shifted) return key.word;
+  return 0;
 }
 
 // Keypad keys in application mode (SS3 and a letter): their characters.
@@ -175,7 +143,7 @@ std::uint16_t keypad_word(unsigned char c) {
   if (c >= 'p' && c <= 'y') return static_cast<std::uint16_t>('0' + c - 'p');
   switch (c) {
     case 'M':
-      return KEYPAD_ENTER;
+      return PadEnter;
     case 'j':
       return '*';
     case 'k':
@@ -195,30 +163,96 @@ std::uint16_t keypad_word(unsigned char c) {
   }
 }
 
+// A control character typed: the key that gives it.
 std::uint16_t control_word(unsigned char c) {
   switch (c) {
     case 0x00:
-      return 0x0300;  // Ctrl+@
+      return CtrlAt;
     case 0x08:
     case 0x7F:
-      return 0x0E08;
+      return Backspace;
     case 0x09:
-      return 0x0F09;
+      return Tab;
     case 0x0D:
-      return 0x1C0D;
+      return Enter;
     case 0x1B:
-      return ESC_WORD;
+      return Esc;
     case 0x1C:
-      return 0x2B1C;
+      return CtrlBackslash;
     case 0x1D:
-      return 0x1B1D;
+      return CtrlRightBracket;
     case 0x1E:
-      return 0x071E;
+      return CtrlCaret;
     case 0x1F:
-      return 0x0C1F;
+      return CtrlUnderscore;
     default:
-      return static_cast<std::uint16_t>(letter_scans[c - 1] << 8 | c);
+      return ctrl_letter(static_cast<char>('@' + c));
   }
+}
+
+// A control sequence: Esc [, parameter bytes, intermediate bytes, a final byte.
+struct CsiSequence {
+  unsigned char marker;  // a private marker ('<' to '?') before the parameters, or 0
+  int parameters[4];     // at most four numbers separated by semicolons
+  bool given[4];         // which of them had digits
+  int count;             // parameters written, 0 when there are none
+  unsigned char final_byte;
+  bool usable;  // none but the parts above: no intermediate bytes, ':' or excess numbers
+};
+
+// Splits the sequence at the start of bytes (which begin with Esc [). Returns its length,
+// or 0 when the bytes end before its final byte. A byte that cannot stand in a sequence
+// breaks it off: the length then leaves that byte out and the final byte is 0.
+int parse_csi(const unsigned char* bytes, int count, CsiSequence* csi) {
+  *csi = CsiSequence{};
+  int end = 2;
+  while (end < count && bytes[end] >= 0x30 && bytes[end] <= 0x3F) ++end;
+  const int parameters_end = end;
+  while (end < count && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+  if (end == count) return 0;
+  if (bytes[end] < 0x40 || bytes[end] > 0x7E) return end;
+  csi->final_byte = bytes[end];
+  if (parameters_end != end) return end + 1;  // intermediate bytes: nothing of ours
+
+  int at = 2;
+  if (at < parameters_end && bytes[at] >= 0x3C) csi->marker = bytes[at++];
+  int n = at < parameters_end ? 1 : 0;
+  for (; at < parameters_end; ++at) {
+    unsigned char c = bytes[at];
+    if (c == ';') {
+      ++n;
+    } else if (c < '0' || c > '9' || n > 4) {
+      return end + 1;  // ':', a marker in the middle, or a fifth number
+    } else {
+      int& v = csi->parameters[n - 1];
+      v = v * 10 + (c - '0');
+      if (v > LARGEST_PARAMETER) v = LARGEST_PARAMETER;
+      csi->given[n - 1] = true;
+    }
+  }
+  csi->count = n;
+  csi->usable = n <= 4;
+  return end + 1;
+}
+
+// The key word of a sequence without a marker, 0 when it is none of ours.
+std::uint16_t interpret_key(const CsiSequence& csi) {
+  const int modifier = csi.given[1] ? csi.parameters[1] : 1;
+  if (csi.count > 2 || !valid_modifier(modifier)) return 0;
+  const unsigned char final_byte = csi.final_byte;
+  if (final_byte == '~') {
+    int code = tilde_code(csi.parameters[0]);
+    if (code >= 101) return function_word(code - 100, modifier);
+    if (code >= 1) return edit_word(static_cast<EditKey>(code - 1), modifier);
+    return 0;
+  }
+  if (csi.given[0] && csi.parameters[0] != 1) return 0;
+  EditKey key = letter_key(final_byte);
+  if (key != NO_KEY) return edit_word(key, modifier);
+  if (final_byte >= 'P' && final_byte <= 'S' && csi.count == 2)
+    return function_word(final_byte - 'P' + 1, modifier);
+  if (final_byte == 'Z' && csi.count == 0) return ShiftTab;
+  return 0;
 }
 
 void set_key(InputEvent* event, std::uint16_t word, int length) {
@@ -316,7 +350,7 @@ InputDecoder::Result InputDecoder::match_key_string(bool timed_out, InputEvent* 
 InputDecoder::Result InputDecoder::decode_escape(bool timed_out, InputEvent* event) {
   if (length_ == 1) {
     if (!timed_out) return NEED_MORE;
-    set_key(event, ESC_WORD, 1);
+    set_key(event, Esc, 1);
     return DONE;
   }
   // A mouse report is never one of the description's key strings.
@@ -333,7 +367,7 @@ InputDecoder::Result InputDecoder::decode_escape(bool timed_out, InputEvent* eve
 InputDecoder::Result InputDecoder::decode_alt(InputEvent* event) {
   unsigned char c = buffer_[1];
   if (c == 0x1B) {  // Esc Esc: the first is a key of its own
-    set_key(event, ESC_WORD, 1);
+    set_key(event, Esc, 1);
     return DONE;
   }
   std::uint16_t word = alt_word(c);
@@ -345,13 +379,18 @@ InputDecoder::Result InputDecoder::decode_alt(InputEvent* event) {
   return DONE;
 }
 
+// A mouse report of either form.
+struct InputDecoder::MouseReport {
+  int code;  // bits 0-1 the button, 32 motion, 64 the wheel
+  enum Action { PRESS, RELEASE, RELEASE_ALL } action;  // the classic release names no button
+  int column, row;                                     // cells from 0
+};
+
 InputDecoder::Result InputDecoder::decode_csi(bool timed_out, InputEvent* event) {
   if (length_ >= 3 && buffer_[2] == 'M') return decode_classic_mouse(timed_out, event);
-  int end = 2;
-  while (end < length_ && buffer_[end] >= 0x30 && buffer_[end] <= 0x3F) ++end;
-  int parameters_end = end;
-  while (end < length_ && buffer_[end] >= 0x20 && buffer_[end] <= 0x2F) ++end;
-  if (end == length_) {
+  CsiSequence csi;
+  const int length = parse_csi(buffer_, length_, &csi);
+  if (length == 0) {
     if (length_ >= LONGEST_SEQUENCE) {
       set_discarded(event, length_);
       return DONE;
@@ -364,81 +403,20 @@ InputDecoder::Result InputDecoder::decode_csi(bool timed_out, InputEvent* event)
     }
     return DONE;
   }
-  unsigned char final_byte = buffer_[end];
-  if (final_byte < 0x40 || final_byte > 0x7E) {  // broken off: drop what came before
-    set_discarded(event, end);
-    return DONE;
-  }
-  int length = end + 1;
   set_discarded(event, length);
-  if (parameters_end != end) return DONE;  // intermediate bytes: nothing of ours
-
-  // Parameters: a private marker first, then numbers separated by semicolons.
-  int start = 2;
-  unsigned char marker = 0;
-  if (start < parameters_end && buffer_[start] >= 0x3C) marker = buffer_[start++];
-  int values[4] = {0, 0, 0, 0};
-  bool given[4] = {false, false, false, false};
-  int count = start < parameters_end ? 1 : 0;
-  for (int i = start; i < parameters_end; ++i) {
-    unsigned char c = buffer_[i];
-    if (c >= '0' && c <= '9') {
-      if (count > 4) return DONE;
-      int& v = values[count - 1];
-      v = v * 10 + (c - '0');
-      if (v > LARGEST_PARAMETER) v = LARGEST_PARAMETER;
-      given[count - 1] = true;
-    } else if (c == ';') {
-      ++count;
-    } else {
-      return DONE;  // ':' or a marker in the middle
+  if (!csi.usable) return DONE;
+  if (csi.marker == '<') {  // SGR mouse report: button, column, row; M press, m release
+    if ((csi.final_byte == 'M' || csi.final_byte == 'm') && csi.count == 3 && csi.given[0] &&
+        csi.given[1] && csi.given[2] && csi.parameters[1] >= 1 && csi.parameters[2] >= 1) {
+      const MouseReport report{csi.parameters[0],
+                               csi.final_byte == 'M' ? MouseReport::PRESS : MouseReport::RELEASE,
+                               csi.parameters[1] - 1, csi.parameters[2] - 1};
+      interpret_mouse(report, length, event);
     }
-  }
-  if (count > 4) return DONE;
-
-  if (marker == '<') {  // SGR mouse report
-    if (!mouse_ || (final_byte != 'M' && final_byte != 'm') || count != 3 || !given[0] ||
-        !given[1] || !given[2] || values[1] < 1 || values[2] < 1)
-      return DONE;
-    int code = values[0];
-    if (code & 64) {
-      if ((code & 3) == 0) event->kind = InputEventKind::WHEEL_UP;
-      if ((code & 3) == 1) event->kind = InputEventKind::WHEEL_DOWN;
-      return DONE;
-    }
-    int button = code & 3;
-    if (button == 1) return DONE;  // middle button: not one of this system's
-    std::uint16_t bit = button == 0 ? MOUSE_LEFT : button == 2 ? MOUSE_RIGHT : 0;
-    if (!(code & 32) && bit != 0) {
-      if (final_byte == 'M')
-        buttons_ |= bit;
-      else
-        buttons_ &= static_cast<std::uint16_t>(~bit);
-    }
-    *event = InputEvent{InputEventKind::MOUSE, 0, values[1] - 1, values[2] - 1, buttons_, length};
     return DONE;
   }
-  if (marker != 0) return DONE;
-
-  int modifier = given[1] ? values[1] : 1;
-  if (count > 2 || !valid_modifier(modifier)) return DONE;
-  if (final_byte == '~') {
-    int code = tilde_code(values[0]);
-    if (code >= 101)
-      set_key(event, function_word(code - 100, modifier), length);
-    else if (code >= 1)
-      set_key(event, edit_word(static_cast<EditKey>(code - 1), modifier), length);
-    return DONE;
-  }
-  if (given[0] && values[0] != 1) return DONE;
-  EditKey key = letter_key(final_byte);
-  if (key != NO_KEY) {
-    set_key(event, edit_word(key, modifier), length);
-  } else if (final_byte >= 'P' && final_byte <= 'S' && count == 2) {
-    set_key(event, function_word(final_byte - 'P' + 1, modifier), length);
-  } else if (final_byte == 'Z' && count == 0) {
-    set_key(event, SHIFT_TAB, length);
-  }
+  if (csi.marker != 0) return DONE;
+  if (std::uint16_t word = interpret_key(csi)) set_key(event, word, length);
   return DONE;
 }
 
@@ -486,24 +464,36 @@ InputDecoder::Result InputDecoder::decode_classic_mouse(bool timed_out, InputEve
     return DONE;
   }
   set_discarded(event, LENGTH);
-  if (!mouse_ || buffer_[3] < 32 || buffer_[4] < 33 || buffer_[5] < 33) return DONE;
-  int code = buffer_[3] - 32;
+  if (buffer_[3] < 32 || buffer_[4] < 33 || buffer_[5] < 33) return DONE;
+  const int code = buffer_[3] - 32;
+  const MouseReport report{code, (code & 3) == 3 ? MouseReport::RELEASE_ALL : MouseReport::PRESS,
+                           buffer_[4] - 33, buffer_[5] - 33};
+  interpret_mouse(report, LENGTH, event);
+  return DONE;
+}
+
+// The event of a mouse report, and the buttons held after it. Without mouse reporting
+// asked for, the report stays discarded.
+void InputDecoder::interpret_mouse(const MouseReport& report, int length, InputEvent* event) {
+  if (!mouse_) return;
+  const int code = report.code;
   if (code & 64) {
     if ((code & 3) == 0) event->kind = InputEventKind::WHEEL_UP;
     if ((code & 3) == 1) event->kind = InputEventKind::WHEEL_DOWN;
-    return DONE;
+    return;
   }
-  int button = code & 3;
-  if (button == 1) return DONE;
-  bool motion = (code & 32) != 0;
-  if (!motion) {
-    if (button == 3)
-      buttons_ = 0;  // a release does not say which button
+  const int button = code & 3;
+  if (button == 1) return;  // middle button: not one of this system's
+  if (!(code & 32)) {       // a press or release, not a motion
+    const std::uint16_t bit = button == 0 ? MOUSE_LEFT : button == 2 ? MOUSE_RIGHT : 0;
+    if (report.action == MouseReport::RELEASE_ALL)
+      buttons_ = 0;
+    else if (report.action == MouseReport::PRESS)
+      buttons_ |= bit;
     else
-      buttons_ |= button == 0 ? MOUSE_LEFT : MOUSE_RIGHT;
+      buttons_ &= static_cast<std::uint16_t>(~bit);
   }
-  *event = InputEvent{InputEventKind::MOUSE, 0, buffer_[4] - 33, buffer_[5] - 33, buttons_, LENGTH};
-  return DONE;
+  *event = InputEvent{InputEventKind::MOUSE, 0, report.column, report.row, buttons_, length};
 }
 
 InputDecoder::Result InputDecoder::decode_plain(bool timed_out, InputEvent* event) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/key_words.h"
+
 namespace vantrel {
 
 // A key string of the terminal description and the key word it stands for.
@@ -20,10 +22,6 @@ enum class InputEventKind : std::uint8_t {
   WHEEL_DOWN,  //
   DISCARDED,   // bytes that stand for nothing this system has
 };
-
-// The key word of a character typed that code page 437 lacks: no key table slot binds it,
-// so it reaches a key loop as code 0 and is refused there with the alert, never stored.
-constexpr std::uint16_t KEY_WORD_UNTYPABLE = 0xFF00;
 
 struct InputEvent {
   InputEventKind kind;
@@ -79,6 +77,8 @@ class InputDecoder {
   Result decode_csi(bool timed_out, InputEvent* event);
   Result decode_ss3(bool timed_out, InputEvent* event);
   Result decode_classic_mouse(bool timed_out, InputEvent* event);
+  struct MouseReport;
+  void interpret_mouse(const MouseReport& report, int length, InputEvent* event);
   Result decode_alt(InputEvent* event);
   Result decode_plain(bool timed_out, InputEvent* event);
   Result match_key_string(bool timed_out, InputEvent* event);

@@ -35,7 +35,7 @@ std::uint16_t bios_keyboard(std::uint16_t function) {
     case KEYBOARD_READ:
       while (!take(&word, true)) {
         // Without a terminal there is nothing to wait for: Esc ends any key loop.
-        if (terminal_backend() == nullptr) return 0x011B;
+        if (terminal_backend() == nullptr) return Esc;
         terminal_wait_input(WAIT_FOREVER);
       }
       return word == 0 ? KEY_WORD_BREAK : word;

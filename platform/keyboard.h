@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/key_words.h"
+
 namespace vantrel {
 
 constexpr std::uint16_t KEYBOARD_READ = 0;
 constexpr std::uint16_t KEYBOARD_PEEK = 1;
 constexpr std::uint16_t KEYBOARD_SHIFT = 2;
 constexpr std::uint16_t SHIFT_SCROLL_LOCK = 0x10;
-constexpr std::uint16_t KEY_WORD_BREAK = 0x2E03;  // what a key word of 0 is delivered as
-// Not a key: the terminal changed its size (only put in when resizes are reported).
-constexpr std::uint16_t KEY_WORD_RESIZE = 0xFFE0;  // no key, no mouse event (F900h-FE00h)
 
 // BIOS keyboard call: 0 waits for and reads a key, 1 peeks (0 when none), 2 shift state.
 // The enhanced functions are used (the keyboard is always an enhanced one here).

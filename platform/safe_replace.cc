@@ -711,10 +711,6 @@ void replace_abort(Replacement* r) {
   release(r);
 }
 
-const char* replace_target(const Replacement* r) {
-  return r->target.c_str();
-}
-
 bool replace_written_version(const Replacement* r, FileVersion& version) {
   if (!r->sealed) return false;
   version = r->written;

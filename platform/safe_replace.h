@@ -72,9 +72,6 @@ void replace_abort(Replacement* replacement);
 // disk, for replacements sealed without sync. 0, or -1.
 int replace_sync_file_system(Replacement* replacement);
 
-// The path of the file being replaced (after following links).
-const char* replace_target(const Replacement* replacement);
-
 // Which file the new one is (device and inode; the one that takes the name), once sealed:
 // true, or false before.
 bool replace_written_version(const Replacement* replacement, FileVersion& version);

@@ -19,6 +19,7 @@
 #include "platform/cell_renderer.h"
 #include "platform/code_page.h"
 #include "platform/input_decoder.h"
+#include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
@@ -36,9 +37,9 @@ namespace vantrel {
 namespace {
 
 constexpr int WHEEL_LINES = 3;  // Up or Down keys per wheel notch
-constexpr std::uint16_t WHEEL_UP_WORD = 0x48E0;
-constexpr std::uint16_t WHEEL_DOWN_WORD = 0x50E0;
-constexpr std::uint16_t CTRL_L_WORD = 0x260C;
+constexpr std::uint16_t WHEEL_UP_WORD = Up;
+constexpr std::uint16_t WHEEL_DOWN_WORD = Down;
+constexpr std::uint16_t CTRL_L_WORD = ctrl_letter('L');
 constexpr int MIN_COLUMNS = 10, MIN_ROWS = 4;  // smaller terminals keep the 80 x 25 screen
 
 // Terminfo key names and the key words they stand for.
@@ -47,20 +48,23 @@ struct NamedKey {
   std::uint16_t word;
 };
 constexpr NamedKey named_keys[] = {
-    {"kcub1", 0x4BE0}, {"kcuf1", 0x4DE0}, {"kcuu1", 0x48E0}, {"kcud1", 0x50E0}, {"khome", 0x47E0},
-    {"kend", 0x4FE0},  {"kpp", 0x49E0},   {"knp", 0x51E0},   {"kich1", 0x52E0}, {"kdch1", 0x53E0},
-    {"kent", 0xE00D},  {"kcbt", 0x0F00},  {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},
-    {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},
-    {"kf9", 0x4300},   {"kf10", 0x4400},  {"kf11", 0x8500},  {"kf12", 0x8600},  {"kf13", 0x5400},
-    {"kf14", 0x5500},  {"kf15", 0x5600},  {"kf16", 0x5700},  {"kf17", 0x5800},  {"kf18", 0x5900},
-    {"kf19", 0x5A00},  {"kf20", 0x5B00},  {"kf21", 0x5C00},  {"kf22", 0x5D00},  {"kf23", 0x8700},
-    {"kf24", 0x8800},  {"kLFT5", 0x73E0}, {"kRIT5", 0x74E0}, {"kUP5", 0x8DE0},  {"kDN5", 0x91E0},
-    {"kHOM5", 0x77E0}, {"kEND5", 0x75E0}, {"kPRV5", 0x84E0}, {"kNXT5", 0x76E0}, {"kIC5", 0x92E0},
-    {"kDC5", 0x93E0},  {"kLFT3", 0x9B00}, {"kRIT3", 0x9D00}, {"kUP3", 0x9800},  {"kDN3", 0xA000},
-    {"kHOM3", 0x9700}, {"kEND3", 0x9F00}, {"kPRV3", 0x9900}, {"kNXT3", 0xA100}, {"kIC3", 0xA200},
-    {"kDC3", 0xA300},  {"kLFT", 0x4BE0},  {"kRIT", 0x4DE0},  {"kri", 0x48E0},   {"kind", 0x50E0},
-    {"kHOM", 0x47E0},  {"kEND", 0x4FE0},  {"kPRV", 0x49E0},  {"kNXT", 0x51E0},  {"kIC", 0x52E0},
-    {"kDC", 0x53E0},
+    {"kcub1", Left},     {"kcuf1", Right},     {"kcuu1", Up},       {"kcud1", Down},
+    {"khome", Home},     {"kend", End},        {"kpp", PgUp},       {"knp", PgDn},
+    {"kich1", Ins},      {"kdch1", Del},       {"kent", PadEnter},  {"kcbt", ShiftTab},
+    {"kf1", F1},         {"kf2", F2},          {"kf3", F3},         {"kf4", F4},
+    {"kf5", F5},         {"kf6", F6},          {"kf7", F7},         {"kf8", F8},
+    {"kf9", F9},         {"kf10", F10},        {"kf11", F11},       {"kf12", F12},
+    {"kf13", ShiftF1},   {"kf14", ShiftF2},    {"kf15", ShiftF3},   {"kf16", ShiftF4},
+    {"kf17", ShiftF5},   {"kf18", ShiftF6},    {"kf19", ShiftF7},   {"kf20", ShiftF8},
+    {"kf21", ShiftF9},   {"kf22", ShiftF10},   {"kf23", ShiftF11},  {"kf24", ShiftF12},
+    {"kLFT5", CtrlLeft}, {"kRIT5", CtrlRight}, {"kUP5", CtrlUp},    {"kDN5", CtrlDown},
+    {"kHOM5", CtrlHome}, {"kEND5", CtrlEnd},   {"kPRV5", CtrlPgUp}, {"kNXT5", CtrlPgDn},
+    {"kIC5", CtrlIns},   {"kDC5", CtrlDel},    {"kLFT3", AltLeft},  {"kRIT3", AltRight},
+    {"kUP3", AltUp},     {"kDN3", AltDown},    {"kHOM3", AltHome},  {"kEND3", AltEnd},
+    {"kPRV3", AltPgUp},  {"kNXT3", AltPgDn},   {"kIC3", AltIns},    {"kDC3", AltDel},
+    {"kLFT", Left},      {"kRIT", Right},      {"kri", Up},         {"kind", Down},
+    {"kHOM", Home},      {"kEND", End},        {"kPRV", PgUp},      {"kNXT", PgDn},
+    {"kIC", Ins},        {"kDC", Del},
 };
 
 const char* capability(const char* name) {
@@ -396,11 +400,7 @@ bool CursesTerminal::take_over() {
   suspend_word_ = 0;
   if ((restore_modes.c_lflag & ISIG) && saved_tstp_.sa_handler != SIG_IGN &&
       suspend_character >= 1 && suspend_character <= 26) {
-    static constexpr std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                               0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                               0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    suspend_word_ =
-        static_cast<std::uint16_t>(scans[suspend_character - 1] << 8 | suspend_character);
+    suspend_word_ = ctrl_letter(static_cast<char>('@' + suspend_character));
   }
 
   on_.clear();
@@ -682,7 +682,7 @@ bool CursesTerminal::wait_input(long timeout_hundredths) {
   if (fd_ < 0 && !terminal_take_over()) {
     // Waiting for a key needs the terminal; without one, Esc ends the key loop that waits.
     if (timeout_hundredths == WAIT_FOREVER) {
-      keyboard_push(0x011B);
+      keyboard_push(Esc);
       return true;
     }
     timespec pause{timeout_hundredths / 100, (timeout_hundredths % 100) * 10000000L};

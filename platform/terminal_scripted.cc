@@ -87,7 +87,7 @@ bool ScriptedTerminal::wait_input(long timeout_hundredths) {
   }
   // Nothing more will come: Esc ends whatever loop is waiting.
   ran_out = true;
-  keyboard_push(0x011B);
+  keyboard_push(Esc);
   return true;
 }
 

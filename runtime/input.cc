@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
@@ -172,8 +173,8 @@ int poll_event(Screen* screen) {
   if (bios_keyboard(KEYBOARD_PEEK) != 0) {
     std::uint16_t key = bios_keyboard(KEYBOARD_READ);
     input->shift_state = bios_keyboard(KEYBOARD_SHIFT);
-    std::uint8_t character = static_cast<std::uint8_t>(key & 0xFF);
-    if (character != 0 && character != 0xE0 && key != 0xE00D) key = character;
+    std::uint8_t character = character_code(key);
+    if (character != 0 && character != GREY_KEY && key != PadEnter) key = character;
     input->last_key = key;
     input->event_pending = 1;
     return 1;

@@ -1,50 +1,136 @@
 #include "runtime/key_table.h"
 
-namespace vantrel {
+#include "platform/key_words.h"
 
-const std::uint8_t letter_scan_codes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+namespace vantrel {
 
 namespace {
 
-constexpr KeySlot one(std::uint8_t code, std::uint8_t c) {
-  return {code, 1, c, 0};
+// A character key: the run time clears the scan code of such a key, so one key byte.
+constexpr KeySlot character(int code, std::uint16_t word) {
+  return {static_cast<std::uint8_t>(code), 1, character_code(word), 0};
 }
-constexpr KeySlot two(std::uint8_t code, std::uint8_t c, std::uint8_t scan) {
-  return {code, 2, c, scan};
+// A key with a scan code: both key bytes as the word has them.
+constexpr KeySlot key(int code, std::uint16_t word) {
+  return {static_cast<std::uint8_t>(code), 2, character_code(word), scan_code(word)};
+}
+// A mouse event: its pseudo scan code is its function code.
+constexpr KeySlot mouse(FunctionCode code) {
+  return {code, 2, 0, code};
 }
 
 }  // namespace
 
 const KeySlot builtin_key_table[BUILTIN_KEY_SLOTS] = {
-    one(1, 0x0D),        one(2, 0x1B),         one(3, 0x08),         two(4, 0, 0x4B),
-    two(4, 0xE0, 0x4B),  two(5, 0, 0x4D),      two(5, 0xE0, 0x4D),   two(6, 0, 0x48),
-    two(6, 0xE0, 0x48),  two(7, 0, 0x50),      two(7, 0xE0, 0x50),   two(8, 0, 0x4F),
-    two(8, 0xE0, 0x4F),  two(9, 0, 0x52),      two(9, 0xE0, 0x52),   two(10, 0, 0x53),
-    two(10, 0xE0, 0x53), two(11, 0, 0x51),     two(11, 0xE0, 0x51),  two(12, 0, 0x49),
-    two(12, 0xE0, 0x49), one(13, 0x09),        two(15, 0, 0x47),     two(15, 0xE0, 0x47),
-    two(16, 0, 0x3B),    two(17, 0, 0x3C),     two(18, 0, 0x3D),     two(19, 0, 0x3E),
-    two(20, 0, 0x3F),    two(21, 0, 0x40),     two(22, 0, 0x41),     two(23, 0, 0x42),
-    two(24, 0, 0x43),    two(25, 0, 0x44),     two(26, 0, 0x85),     two(27, 0, 0x86),
-    two(188, 0, 0x92),   two(188, 0xE0, 0x92), two(189, 0, 0x93),    two(189, 0xE0, 0x93),
-    two(190, 0, 0x9B),   two(191, 0, 0x9D),    two(192, 0, 0x84),    two(192, 0xE0, 0x84),
-    two(192, 0, 0x5A),   two(193, 0, 0x76),    two(193, 0xE0, 0x76), two(193, 0, 0x5B),
-    two(194, 0, 0x77),   two(194, 0xE0, 0x77), two(195, 0, 0x75),    two(195, 0xE0, 0x75),
-    two(196, 0, 0x73),   two(196, 0xE0, 0x73), two(197, 0, 0x74),    two(197, 0xE0, 0x74),
-    two(198, 0, 0x56),   two(199, 0, 0x59),    two(200, 0x0D, 0xE0), two(201, 0, 0x1E),
-    two(202, 0, 0x30),   two(203, 0, 0x2E),    two(204, 0, 0x20),    two(205, 0, 0x12),
-    two(206, 0, 0x21),   two(207, 0, 0x22),    two(208, 0, 0x23),    two(209, 0, 0x17),
-    two(210, 0, 0x24),   two(211, 0, 0x25),    two(212, 0, 0x26),    two(213, 0, 0x32),
-    two(214, 0, 0x31),   two(215, 0, 0x18),    two(216, 0, 0x19),    two(217, 0, 0x10),
-    two(218, 0, 0x13),   two(219, 0, 0x1F),    two(220, 0, 0x14),    two(221, 0, 0x16),
-    two(222, 0, 0x2F),   two(223, 0, 0x11),    two(224, 0, 0x2D),    two(225, 0, 0x15),
-    two(226, 0, 0x2C),   two(227, 0, 0x78),    two(228, 0, 0x79),    two(229, 0, 0x7A),
-    two(230, 0, 0x7B),   two(231, 0, 0x7C),    two(232, 0, 0x7D),    two(233, 0, 0x7E),
-    two(234, 0, 0x7F),   two(235, 0, 0x80),    two(236, 0, 0x81),    two(237, 0, 0x0F),
-    one(239, 0x13),      one(240, 0x0C),       one(241, 0x12),       one(242, 0x15),
-    one(243, 0x04),      two(249, 0, 0xF9),    two(250, 0, 0xFA),    two(251, 0, 0xFB),
-    two(252, 0, 0xFC),   two(253, 0, 0xFD),    two(254, 0, 0xFE),
+    character(FN_ENTER, Enter),
+    character(FN_ESC, Esc),
+    character(FN_BACKSPACE, Backspace),
+    key(FN_LEFT, on_keypad(Left)),
+    key(FN_LEFT, Left),
+    key(FN_RIGHT, on_keypad(Right)),
+    key(FN_RIGHT, Right),
+    key(FN_UP, on_keypad(Up)),
+    key(FN_UP, Up),
+    key(FN_DOWN, on_keypad(Down)),
+    key(FN_DOWN, Down),
+    key(FN_END, on_keypad(End)),
+    key(FN_END, End),
+    key(FN_INS, on_keypad(Ins)),
+    key(FN_INS, Ins),
+    key(FN_DEL, on_keypad(Del)),
+    key(FN_DEL, Del),
+    key(FN_PGDN, on_keypad(PgDn)),
+    key(FN_PGDN, PgDn),
+    key(FN_PGUP, on_keypad(PgUp)),
+    key(FN_PGUP, PgUp),
+    character(FN_TAB, Tab),
+    key(FN_HOME, on_keypad(Home)),
+    key(FN_HOME, Home),
+    key(FN_F1, F1),
+    key(FN_F2, F2),
+    key(FN_F3, F3),
+    key(FN_F4, F4),
+    key(FN_F5, F5),
+    key(FN_F6, F6),
+    key(FN_F7, F7),
+    key(FN_F8, F8),
+    key(FN_F9, F9),
+    key(FN_F10, F10),
+    key(FN_F11, F11),
+    key(FN_F12, F12),
+    key(FN_CTRL_INS, on_keypad(CtrlIns)),
+    key(FN_CTRL_INS, CtrlIns),
+    key(FN_CTRL_DEL, on_keypad(CtrlDel)),
+    key(FN_CTRL_DEL, CtrlDel),
+    key(FN_ALT_LEFT, AltLeft),
+    key(FN_ALT_RIGHT, AltRight),
+    key(FN_CTRL_PGUP, on_keypad(CtrlPgUp)),
+    key(FN_CTRL_PGUP, CtrlPgUp),
+    key(FN_CTRL_PGUP, ShiftF7),
+    key(FN_CTRL_PGDN, on_keypad(CtrlPgDn)),
+    key(FN_CTRL_PGDN, CtrlPgDn),
+    key(FN_CTRL_PGDN, ShiftF8),
+    key(FN_CTRL_HOME, on_keypad(CtrlHome)),
+    key(FN_CTRL_HOME, CtrlHome),
+    key(FN_CTRL_END, on_keypad(CtrlEnd)),
+    key(FN_CTRL_END, CtrlEnd),
+    key(FN_CTRL_LEFT, on_keypad(CtrlLeft)),
+    key(FN_CTRL_LEFT, CtrlLeft),
+    key(FN_CTRL_RIGHT, on_keypad(CtrlRight)),
+    key(FN_CTRL_RIGHT, CtrlRight),
+    key(FN_SHIFT_F3, ShiftF3),
+    key(FN_SHIFT_F6, ShiftF6),
+    key(FN_PAD_ENTER, PadEnter),
+    // Alt+A to Alt+Z
+    key(FN_ALT_A + 0, alt_letter('A')),
+    key(FN_ALT_A + 1, alt_letter('B')),
+    key(FN_ALT_A + 2, alt_letter('C')),
+    key(FN_ALT_A + 3, alt_letter('D')),
+    key(FN_ALT_A + 4, alt_letter('E')),
+    key(FN_ALT_A + 5, alt_letter('F')),
+    key(FN_ALT_A + 6, alt_letter('G')),
+    key(FN_ALT_A + 7, alt_letter('H')),
+    key(FN_ALT_A + 8, alt_letter('I')),
+    key(FN_ALT_A + 9, alt_letter('J')),
+    key(FN_ALT_A + 10, alt_letter('K')),
+    key(FN_ALT_A + 11, alt_letter('L')),
+    key(FN_ALT_A + 12, alt_letter('M')),
+    key(FN_ALT_A + 13, alt_letter('N')),
+    key(FN_ALT_A + 14, alt_letter('O')),
+    key(FN_ALT_A + 15, alt_letter('P')),
+    key(FN_ALT_A + 16, alt_letter('Q')),
+    key(FN_ALT_A + 17, alt_letter('R')),
+    key(FN_ALT_A + 18, alt_letter('S')),
+    key(FN_ALT_A + 19, alt_letter('T')),
+    key(FN_ALT_A + 20, alt_letter('U')),
+    key(FN_ALT_A + 21, alt_letter('V')),
+    key(FN_ALT_A + 22, alt_letter('W')),
+    key(FN_ALT_A + 23, alt_letter('X')),
+    key(FN_ALT_A + 24, alt_letter('Y')),
+    key(FN_ALT_A + 25, alt_letter('Z')),
+    // Alt+1 to Alt+9, Alt+0
+    key(FN_ALT_1 + 0, Alt1),
+    key(FN_ALT_1 + 1, Alt2),
+    key(FN_ALT_1 + 2, Alt3),
+    key(FN_ALT_1 + 3, Alt4),
+    key(FN_ALT_1 + 4, Alt5),
+    key(FN_ALT_1 + 5, Alt6),
+    key(FN_ALT_1 + 6, Alt7),
+    key(FN_ALT_1 + 7, Alt8),
+    key(FN_ALT_1 + 8, Alt9),
+    key(FN_ALT_1 + 9, Alt0),
+    key(FN_SHIFT_TAB, ShiftTab),
+    character(FN_CTRL_S, ctrl_letter('S')),
+    character(FN_CTRL_L, ctrl_letter('L')),
+    character(FN_CTRL_R, ctrl_letter('R')),
+    character(FN_CTRL_U, ctrl_letter('U')),
+    character(FN_CTRL_D, ctrl_letter('D')),
+    mouse(MOUSE_REPEAT),
+    mouse(MOUSE_DRAG),
+    mouse(MOUSE_LEFT_PRESS),
+    mouse(MOUSE_RIGHT_PRESS),
+    mouse(MOUSE_BOTH_PRESS),
+    mouse(MOUSE_RELEASE),
 };
 
 }  // namespace vantrel

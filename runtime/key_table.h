@@ -19,9 +19,6 @@ constexpr int BUILTIN_KEY_SLOTS = 107;
 constexpr std::uint16_t KEY_TABLE_BYTES = KEY_TABLE_SLOTS * 4;
 constexpr std::uint16_t KEY_SLOT_BYTES = 4;
 
-// The scan codes of the letters A to Z, for Alt+letter.
-extern const std::uint8_t letter_scan_codes[26];
-
 extern const KeySlot builtin_key_table[BUILTIN_KEY_SLOTS];
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/calendar.h"
+#include "platform/key_words.h"
 #include "platform/terminal_scripted.h"
 #include "platform/video.h"
 #include "support/test_directory.h"
@@ -23,9 +24,6 @@
 namespace vantrel {
 namespace {
 
-// Key words: scan code high, character low.
-constexpr std::uint16_t TAB = 0x0F09, ESC = 0x011B, F3 = 0x3D00, F12 = 0x8600, DOWN = 0x50E0,
-                        ENTER = 0x1C0D;
 constexpr int NAME = 3, PLAN = 9;
 
 const std::string MEMBER = std::string(VANTREL_SOURCE_DIR) + "/examples/MEMBER.PNL";
@@ -55,7 +53,7 @@ TEST_F(FormApi, CheckRefusesWithItsMessageUntilTheValuePasses) {
   Panel panel = Panel::load(MEMBER);
   std::vector<std::string> checked, rows;
   // "X", Tab: refused, the message shows, the name is entered again; "Al" passes.
-  keys({'X', TAB, 0x0E08, 'A', 'l', TAB, TAB, TAB, 'b', F3});
+  keys({'X', Tab, Backspace, 'A', 'l', Tab, Tab, Tab, 'b', F3});
   FormResult result;
   {
     Session session;
@@ -88,7 +86,7 @@ TEST_F(FormApi, CheckRefusesWithItsMessageUntilTheValuePasses) {
 TEST_F(FormApi, PrefillAndChangeHook) {
   Panel panel = Panel::load(MEMBER);
   std::vector<std::pair<int, std::string>> changes;
-  keys({TAB, TAB, TAB, 'b', F3});
+  keys({Tab, Tab, Tab, 'b', F3});
   Session session;
   const FormResult result =
       Form(session, panel)
@@ -134,7 +132,7 @@ TEST_F(FormApi, CancelledByKeysOrByTheKeyHook) {
     std::vector<std::uint16_t> keys;
     bool hook_cancels_on_q;
   } cases[] = {
-      {{'A', ESC}, false},
+      {{'A', Esc}, false},
       {{'A', F12}, false},
       {{'A', 'q'}, true},
   };
@@ -155,10 +153,10 @@ TEST_F(FormApi, CancelledByKeysOrByTheKeyHook) {
 
 TEST_F(FormApi, SessionGivesTheTerminalBackWhenAnExceptionPasses) {
   Panel panel = Panel::load(MEMBER);
-  keys({'A', TAB});
+  keys({'A', Tab});
   const struct { bool from_key_hook; } cases[] = {{false}, {true}};
   for (const auto& c : cases) {
-    keys({'A', TAB});
+    keys({'A', Tab});
     try {
       Session session;
       EXPECT_EQ(terminal_.take_overs, terminal_.give_backs + 1);
@@ -205,9 +203,9 @@ TEST_F(FormApi, PickListChoosesOrCancels) {
     std::vector<std::uint16_t> keys;
     std::optional<std::size_t> chosen;
   } cases[] = {
-      {{DOWN, ENTER}, 1},
-      {{DOWN, DOWN, 'x'}, 2},  // the key hook's finish chooses the current line
-      {{DOWN, ESC}, std::nullopt},
+      {{Down, Enter}, 1},
+      {{Down, Down, 'x'}, 2},  // the key hook's finish chooses the current line
+      {{Down, Esc}, std::nullopt},
   };
   for (const auto& c : cases) {
     keys(c.keys);
@@ -231,7 +229,7 @@ TEST_F(FormApi, PagerShowsTheLinesUntilLeft) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 40; ++i) lines.push_back("line " + std::to_string(i) + " ünïcode");
   std::vector<std::string> shown;
-  keys({DOWN, 'q'});
+  keys({Down, 'q'});
   Session session;
   Pager(session, lines)
       .title("Forty lines")

@@ -10,14 +10,12 @@
 #include "components/field_entry.h"
 #include "fieldvalue/field_types.h"
 #include "message_fixture.h"
+#include "platform/key_words.h"
 #include "platform/memory.h"
 #include "runtime/key_table.h"
 
 namespace vantrel {
 namespace {
-
-constexpr std::uint16_t K_DOWN = 0x50E0, K_ENTER = 0x1C0D, K_ESC = 0x011B, K_TAB = 0x0F09,
-                        K_F2 = 0x3C00;
 
 class BrowseColumnsTest : public MessageTest {
  protected:
@@ -100,9 +98,9 @@ TEST_F(BrowseColumnsTest, SingleMarkKeepsTheMarkedItemMarked) {
   std::strcpy(browse_.mark_text, ">");
   terminal_.key(' ');
   terminal_.key(' ');
-  terminal_.key(K_DOWN);
+  terminal_.key(Down);
   terminal_.key(' ');
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   run();
   EXPECT_EQ(texts_[0], " one");
   EXPECT_EQ(texts_[1], ">two") << "marking one item unmarks the others";
@@ -112,17 +110,17 @@ TEST_F(BrowseColumnsTest, F2MarksAllThenUnmarksAll) {
   make({" one", " two", " three"}, BROWSE_MULTI);
   browse_.more_options = MORE_MARK_ALL;
   std::strcpy(browse_.mark_text, "+");
-  terminal_.key(K_F2);
-  terminal_.key(K_ENTER);
+  terminal_.key(F2);
+  terminal_.key(Enter);
   run();
   EXPECT_EQ(texts_[0] + texts_[1] + texts_[2], "+one+two+three");
-  terminal_.key(K_F2);
-  terminal_.key(K_ENTER);
+  terminal_.key(F2);
+  terminal_.key(Enter);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_EQ(texts_[0] + texts_[1] + texts_[2], "+one+two+three") << "each run starts marking";
-  terminal_.key(K_F2);
-  terminal_.key(K_F2);
-  terminal_.key(K_ENTER);
+  terminal_.key(F2);
+  terminal_.key(F2);
+  terminal_.key(Enter);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_EQ(texts_[0] + texts_[1] + texts_[2], " one two three");
 }
@@ -158,7 +156,7 @@ TEST_F(BrowseColumnsTest, HotKeyTogglesInMultiMode) {
   make({" Apple", " Banana", " Cherry"}, BROWSE_MULTI | BROWSE_HOTKEYS);
   std::strcpy(browse_.mark_text, "*");
   terminal_.keys("c");
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(texts_[2], "*Cherry");
   EXPECT_EQ(browse_.current, 2);
@@ -190,7 +188,7 @@ TEST_F(BrowseColumnsTest, SharedHotKeyCycles) {
     browse_.more_options = MORE_HOTKEY_CYCLE;
     std::strcpy(browse_.mark_text, "*");
     terminal_.keys(c.keys);
-    if (c.enter) terminal_.key(K_ENTER);
+    if (c.enter) terminal_.key(Enter);
     EXPECT_EQ(run(), c.result);
     EXPECT_EQ(browse_.current, c.current);
     std::string marks;
@@ -206,7 +204,7 @@ TEST_F(BrowseColumnsTest, UnmatchedHotKeyCallsTheCallbackOrBeeps) {
   terminal_.keys("x");
   terminal_.pause();
   terminal_.pause();
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(terminal_.beeps.size(), 1u);
   EXPECT_FALSE(terminal_.ran_out);
@@ -298,8 +296,8 @@ TEST_F(ColumnEditTest, TheCellDescribesTheColumn) {
 TEST_F(ColumnEditTest, EditorAnswersMoveAndRepeat) {
   make_table();
   answers_ = {FN_DOWN, 255, FN_DOWN, FN_DOWN, FN_UP, 99};
-  terminal_.key(K_ENTER);  // the first item after the header is current
-  terminal_.key(K_ESC);
+  terminal_.key(Enter);  // the first item after the header is current
+  terminal_.key(Esc);
   run();
   std::vector<int> items;
   for (const Edit& e : edits_) items.push_back(e.item);
@@ -317,9 +315,9 @@ TEST_F(ColumnEditTest, AfterEditSeesTheItemAndMayEndTheRun) {
     std::strcpy(self_->texts_[std::size_t(item) - 1].data(), "kiwi");
     return item == 3 ? -5 : 0;
   };
-  terminal_.key(K_ENTER);  // edits item 2
-  terminal_.key(K_DOWN);
-  terminal_.key(K_ENTER);  // edits item 3: after_edit ends the run
+  terminal_.key(Enter);  // edits item 2
+  terminal_.key(Down);
+  terminal_.key(Enter);  // edits item 3: after_edit ends the run
   EXPECT_EQ(run(), -5);
   EXPECT_EQ(after_items, (std::vector<int>{2, 3}));
   EXPECT_EQ(browse_.lengths[1], 4) << "the length follows the new text";
@@ -417,12 +415,12 @@ TEST_F(ColumnEditTest, StarMarksTheCurrentColumnInTheHeader) {
 
 TEST_F(ColumnEditTest, TabMovesTheColumnAndEnterEdits) {
   make_table(40);
-  terminal_.key(K_TAB);
-  terminal_.key(K_ENTER);
-  terminal_.key(K_TAB);
-  terminal_.key(K_TAB);
-  terminal_.key(K_ENTER);
-  terminal_.key(K_ESC);
+  terminal_.key(Tab);
+  terminal_.key(Enter);
+  terminal_.key(Tab);
+  terminal_.key(Tab);
+  terminal_.key(Enter);
+  terminal_.key(Esc);
   run();
   ASSERT_EQ(edits_.size(), 2u);
   EXPECT_EQ(edits_[0].text, "12     ");
@@ -440,7 +438,7 @@ TEST_F(ColumnEditTest, OnlyAQuickSecondPressEdits) {
   terminal_.advance(20);
   terminal_.mouse(4, 4, 1);  // quick: edits
   terminal_.mouse(4, 4, 0);
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   run();
   ASSERT_EQ(edits_.size(), 1u);
   EXPECT_EQ(edits_[0].item, 2);
@@ -458,13 +456,13 @@ TEST_F(ColumnEditTest, FieldEntryAsTheEditor) {
     std::memcpy(self_->texts_[std::size_t(item) - 1].data() + 10, cell->data, cell->element_size);
     return cell->key_code == FN_ENTER ? std::uint8_t{FN_DOWN} : cell->key_code;
   };
-  terminal_.key(K_TAB);
-  terminal_.key(K_ENTER);
+  terminal_.key(Tab);
+  terminal_.key(Enter);
   terminal_.keys("99");
-  terminal_.key(K_ENTER);  // stored, then the item below
+  terminal_.key(Enter);  // stored, then the item below
   terminal_.keys("5");
-  terminal_.key(K_ESC);  // undone: the cell is put back
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);  // undone: the cell is put back
+  terminal_.key(Esc);
   run();
   EXPECT_EQ(texts_[1], "apples    99      fresh today   ");
   EXPECT_EQ(texts_[2], "pears     7       ripe          ");

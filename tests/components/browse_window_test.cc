@@ -8,16 +8,13 @@
 
 #include "message_fixture.h"
 #include "platform/clock.h"
+#include "platform/key_words.h"
 #include "platform/mouse.h"
 #include "runtime/key_table.h"
 #include "support/allocation_failures.h"
 
 namespace vantrel {
 namespace {
-
-constexpr std::uint16_t K_UP = 0x48E0, K_DOWN = 0x50E0, K_PGDN = 0x51E0, K_PGUP = 0x49E0,
-                        K_HOME = 0x47E0, K_END = 0x4FE0, K_RIGHT = 0x4DE0, K_ENTER = 0x1C0D,
-                        K_ESC = 0x011B;
 
 class BrowseTest : public MessageTest {
  protected:
@@ -83,16 +80,16 @@ TEST_F(BrowseTest, AllocationFailuresLeakNothing) {
 TEST_F(BrowseTest, EmptyListAllocatesNothingAndBeeps) {
   make(0, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
   // Each refused move is a run of its own: one beep each.
-  for (std::uint16_t k : {K_DOWN, K_PGDN, K_UP}) {
+  for (std::uint16_t k : {Down, PgDn, Up}) {
     terminal_.beeps.clear();
     terminal_.key(k);
-    terminal_.key(K_ESC);
+    terminal_.key(Esc);
     browse_close(&browse_);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(terminal_.beeps.size(), 1u);
   }
   terminal_.ran_out = false;
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_FALSE(terminal_.ran_out);
   EXPECT_EQ(browse_.lengths, nullptr);
@@ -105,16 +102,14 @@ TEST_F(BrowseTest, ViewerScrollsAndPages) {
     int top;
     std::size_t beeps;
   } cases[] = {
-      {{K_DOWN}, 1, 0},        {{K_DOWN, K_UP, K_UP}, 0, 1},
-      {{K_PGDN}, 4, 0},        {{K_PGDN, K_PGUP}, 0, 0},
-      {{K_END}, 25, 0},        {{K_END, K_PGDN}, 25, 1},
-      {{K_END, K_HOME}, 0, 0}, {{K_HOME}, 0, 1},
+      {{Down}, 1, 0}, {{Down, Up, Up}, 0, 1}, {{PgDn}, 4, 0},      {{PgDn, PgUp}, 0, 0},
+      {{End}, 25, 0}, {{End, PgDn}, 25, 1},   {{End, Home}, 0, 0}, {{Home}, 0, 1},
   };
   for (const Case& c : cases) {
     browse_close(&browse_);
     terminal_.beeps.clear();
     for (auto k : c.keys) terminal_.key(k);
-    terminal_.key(K_ESC);
+    terminal_.key(Esc);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(browse_.current, c.top);
     EXPECT_EQ(row(0), pad("line " + std::to_string(c.top)));
@@ -124,7 +119,7 @@ TEST_F(BrowseTest, ViewerScrollsAndPages) {
 
 TEST_F(BrowseTest, ShortViewerBeepsAndShowsFill) {
   make(2);
-  terminal_.key(K_PGDN);
+  terminal_.key(PgDn);
   EXPECT_EQ(run(), 0);
   EXPECT_LT(browse_.last, 0);
   EXPECT_EQ(terminal_.beeps.size(), 1u);
@@ -136,7 +131,7 @@ TEST_F(BrowseTest, SidewaysScrollStopsAtLongestLine) {
   make(3);
   texts_[1] = "abcdefghijklmnopqrstuvw";  // 23 characters in a 20-wide window
   pointers_[1] = texts_[1].data();
-  for (int i = 0; i < 4; ++i) terminal_.key(K_RIGHT);  // the fourth beeps
+  for (int i = 0; i < 4; ++i) terminal_.key(Right);  // the fourth beeps
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(browse_.h_offset, 3);
   EXPECT_EQ(terminal_.beeps.size(), 1u);
@@ -149,11 +144,11 @@ TEST_F(BrowseTest, ChoiceReturnsItemNumber) {
     std::vector<std::uint16_t> keys;
     int result;
   } cases[] = {
-      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_DOWN, K_DOWN, K_ENTER}, 3},
-      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_END, K_ENTER}, 8},
-      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {K_PGDN, K_PGDN, K_ENTER}, 8},
-      {BROWSE_CHOICE, {K_DOWN, K_ENTER}, 0},  // nothing shown as current: Enter just ends
-      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_SIDE_EXIT, {K_RIGHT}, BROWSE_RIGHT_EXIT},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {Down, Down, Enter}, 3},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {End, Enter}, 8},
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT, {PgDn, PgDn, Enter}, 8},
+      {BROWSE_CHOICE, {Down, Enter}, 0},  // nothing shown as current: Enter just ends
+      {BROWSE_CHOICE | BROWSE_SHOW_CURRENT | BROWSE_SIDE_EXIT, {Right}, BROWSE_RIGHT_EXIT},
   };
   make(8);
   for (const Case& c : cases) {
@@ -167,8 +162,8 @@ TEST_F(BrowseTest, ChoiceReturnsItemNumber) {
 TEST_F(BrowseTest, CurrentRowDrawnInItsAttribute) {
   make(8, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
   browse_.attr_current = 2;
-  terminal_.key(K_DOWN);
-  terminal_.key(K_ESC);
+  terminal_.key(Down);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(browse_.cursor_row, 1);
   EXPECT_EQ(attribute_at(2, 4), attribute_byte(screen_, 2));
@@ -189,7 +184,7 @@ TEST_F(BrowseTest, ScrollBarNeedsTwoCells) {
   texts_[1] = std::string(25, 'x');
   pointers_[0] = texts_[0].data();
   pointers_[1] = texts_[1].data();
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(browse_.vbar_x[0], 2 + 19);
   EXPECT_EQ(browse_.vbar_y[0], 3 + 1);
@@ -216,7 +211,7 @@ TEST_F(BrowseTest, CallbackSeesUnhandledKeys) {
 TEST_F(BrowseTest, UnhandledKeyWithoutCallbackBeeps) {
   make(3);
   terminal_.keys("x");
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(terminal_.beeps.size(), 1u);
 }
@@ -237,7 +232,7 @@ TEST_F(BrowseTest, VerticalBarArrowScrolls) {
   terminal_.mouse(21, 3, 0);
   terminal_.mouse(21, 7, MOUSE_LEFT);
   terminal_.mouse(21, 7, 0);
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(browse_.current, 1);
   EXPECT_EQ(buffer_row(3, 2, 19), pad("line 1", 19));
@@ -264,7 +259,7 @@ TEST_F(BrowseTest, VerticalTrackClicksMoveTowardTheClick) {
     browse_.current = static_cast<std::int16_t>(c.start);
     terminal_.mouse(21, c.row, MOUSE_LEFT);
     terminal_.mouse(21, c.row, 0);
-    terminal_.key(K_ESC);
+    terminal_.key(Esc);
     EXPECT_EQ(browse_run(screen_, &browse_), 0);
     EXPECT_EQ(browse_.current, c.current) << c.start << " " << c.row;
   }
@@ -275,9 +270,9 @@ TEST_F(BrowseTest, DisabledItemsAreSkipped) {
     std::vector<std::uint16_t> keys;
     int result;
   } cases[] = {
-      {{K_DOWN, K_ENTER}, 4},        // over 1 and 2 downward
-      {{K_DOWN, K_UP, K_ENTER}, 1},  // back over them upward
-      {{K_END, K_ENTER}, 4},         // the last one is disabled: End goes up from it
+      {{Down, Enter}, 4},      // over 1 and 2 downward
+      {{Down, Up, Enter}, 1},  // back over them upward
+      {{End, Enter}, 4},       // the last one is disabled: End goes up from it
   };
   make(5, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
   for (const Case& c : cases) {
@@ -291,7 +286,7 @@ TEST_F(BrowseTest, DisabledItemsAreSkipped) {
   browse_close(&browse_);
   ASSERT_EQ(browse_open(screen_, &browse_), 0);
   for (int i = 0; i < 5; ++i) browse_.item_flags[i] = ITEM_DISABLED;
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_FALSE(terminal_.script_done());
 }
@@ -305,14 +300,14 @@ TEST_F(BrowseTest, MarksWithSpaceAndEscRestores) {
   EXPECT_EQ(browse_.item_flags[0], ITEM_MARKED_AT_OPEN | ITEM_MARKED);
   EXPECT_STREQ(browse_.unmark_text, " ");
   terminal_.key(' ');  // unmarks "one"
-  terminal_.key(K_DOWN);
+  terminal_.key(Down);
   terminal_.key(' ');  // marks "two"
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_EQ(texts_[0], " one");
   EXPECT_EQ(texts_[1], "*two");
   EXPECT_EQ(row(1), pad("*two"));
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_EQ(texts_[0], "*one");
   EXPECT_EQ(texts_[1], " two");
@@ -322,7 +317,7 @@ TEST_F(BrowseTest, MarksWithSpaceAndEscRestores) {
 TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
   make(10, 20, 5, BROWSE_CHOICE | BROWSE_SHOW_CURRENT);
   browse_.more_options = MORE_DISPLAY_ONLY;
-  terminal_.key(K_DOWN);
+  terminal_.key(Down);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(row(0), pad("line 0"));
   EXPECT_FALSE(terminal_.script_done());
@@ -333,7 +328,7 @@ TEST_F(BrowseTest, DisplayOnlyAndCallbackFirst) {
   browse_.callback = [](Screen*, BrowseWindow* b, void*) -> std::uint16_t {
     return b->last_event == FN_DOWN ? CALLBACK_CONSUMED : 0;
   };
-  terminal_.key(K_ENTER);
+  terminal_.key(Enter);
   EXPECT_EQ(run(), 1);
 }
 
@@ -348,7 +343,7 @@ TEST_F(BrowseTest, HeldArrowRepeatsNoFasterThanTheInterval) {
       terminal_.pause();
     }
     terminal_.mouse(21, 7, 0);
-    terminal_.key(K_ESC);
+    terminal_.key(Esc);
     EXPECT_EQ(run(), 0);
     return int(browse_.current);
   };
@@ -365,7 +360,7 @@ TEST_F(BrowseTest, HorizontalBarFollowsTheSidewaysScroll) {
   make(3, 20, 5, BROWSE_HBAR);
   texts_[1] = std::string(40, 'w');
   pointers_[1] = texts_[1].data();
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(browse_.has_hbar, 1);
   EXPECT_EQ(browse_.hbar_y[0], 3 + 4);
@@ -376,8 +371,8 @@ TEST_F(BrowseTest, HorizontalBarFollowsTheSidewaysScroll) {
   EXPECT_EQ(browse_.hbar_thumb, 9);
   EXPECT_EQ(browse_.hbar_after, 9);
   EXPECT_NE(row(4).find_first_not_of('w'), std::string::npos);
-  for (int i = 0; i < 20; ++i) terminal_.key(K_RIGHT);
-  terminal_.key(K_ESC);
+  for (int i = 0; i < 20; ++i) terminal_.key(Right);
+  terminal_.key(Esc);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_TRUE(terminal_.beeps.empty());
   EXPECT_EQ(browse_.h_offset, 20);
@@ -387,10 +382,10 @@ TEST_F(BrowseTest, HorizontalBarFollowsTheSidewaysScroll) {
 
 TEST_F(BrowseTest, KeepPositionAcrossRuns) {
   make(30, 20, 5, BROWSE_KEEP_POSITION);
-  terminal_.key(K_PGDN);
-  terminal_.key(K_ESC);
+  terminal_.key(PgDn);
+  terminal_.key(Esc);
   EXPECT_EQ(run(), 0);
-  terminal_.key(K_ESC);
+  terminal_.key(Esc);
   EXPECT_EQ(browse_run(screen_, &browse_), 0);
   EXPECT_EQ(browse_.current, 4);
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr std::uint16_t ch(char c) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
 }
-constexpr std::uint16_t F3 = 18, F4 = 19, F12 = FN_F12;
 
 struct FedEvent {
   std::uint16_t code;
@@ -405,9 +404,9 @@ TEST_F(FieldEntryTest, KeysFromTheKeyboard) {
   screen_->input->key_source = nullptr;
   TestField& f = add(10, 5, 5, 1, "", ENTRY | SHOW_VALUE | NO_TERMINATOR);
   terminal_.keys("ab");
-  terminal_.key(0x4BE0);  // Left
+  terminal_.key(Left);
   terminal_.keys("c");
-  terminal_.key(0x0F09);  // Tab
+  terminal_.key(Tab);
   FieldView view = run(f);
   EXPECT_EQ(text(f), "ac   ");
   EXPECT_EQ(view.key_code, FN_TAB);
@@ -639,15 +638,14 @@ TEST_F(FieldEntryTest, LongLinesScrollSideways) {
 
 TEST_F(FieldEntryTest, LeaveKeysAndF4) {
   constexpr std::uint16_t F = ENTRY | SHOW_VALUE | NO_TERMINATOR;
-  for (std::uint16_t k :
-       {std::uint16_t(FN_ESC), F3, F12, std::uint16_t(FN_SHIFT_TAB), std::uint16_t(FN_CTRL_HOME),
-        std::uint16_t(FN_CTRL_END), std::uint16_t(FN_SHIFT_F3), std::uint16_t(FN_PAD_ENTER), F4}) {
+  for (std::uint16_t k : {FN_ESC, FN_F3, FN_F12, FN_SHIFT_TAB, FN_CTRL_HOME, FN_CTRL_END,
+                          FN_SHIFT_F3, FN_PAD_ENTER, FN_F4}) {
     TestField& f = add(10, 5, 3, 1, "", F);
     feed({k});
     EXPECT_EQ(run(f).key_code, k);
   }
   TestField& f = add(10, 5, 3, 1, "", F | NO_AUTO_EXIT);
-  feed({F4, FN_TAB});
+  feed({FN_F4, FN_TAB});
   EXPECT_EQ(run(f).key_code, FN_TAB) << "F4 does not leave a NO_AUTO_EXIT field";
 }
 
@@ -777,7 +775,7 @@ TEST_F(FieldEntryTest, UntypableCharacterIsRefused) {
   terminal_.keys("Zo");
   terminal_.key(KEY_WORD_UNTYPABLE);
   terminal_.keys("e");
-  terminal_.key(0x0F09);  // Tab
+  terminal_.key(Tab);
   run(g);
   EXPECT_EQ(text(g), "Zoe  ");
   EXPECT_EQ(terminal_.beeps.size(), 1u);
@@ -876,7 +874,7 @@ TEST_F(FieldEntryMouseTest, PressesInsideAndOutside) {
   screen_->input->mouse_row = 5;
   screen_->input->key_source = nullptr;
   terminal_.keys("Y");
-  terminal_.key(0x0F09);  // Tab
+  terminal_.key(Tab);
   entry(false);
   EXPECT_EQ(std::string(a.field.data, 5), "aYcXe");
 }

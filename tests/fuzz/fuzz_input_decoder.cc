@@ -16,8 +16,10 @@
 namespace {
 
 const vantrel::KeyString key_strings[] = {
-    {"\033OA", 0x48E0}, {"\033[1~", 0x47E0},  {"\033[[A", 0x3B00}, {"\033[1;5D", 0x73E0},
-    {"\033OM", 0xE00D}, {"\033[24~", 0x8600}, {"\033", 0x011B},    {"\033O", 0x1800},
+    {"\033OA", vantrel::Up},       {"\033[1~", vantrel::Home},
+    {"\033[[A", vantrel::F1},      {"\033[1;5D", vantrel::CtrlLeft},
+    {"\033OM", vantrel::PadEnter}, {"\033[24~", vantrel::F12},
+    {"\033", vantrel::Esc},        {"\033O", vantrel::alt_letter('O')},
 };
 
 bool mouse_off = false;

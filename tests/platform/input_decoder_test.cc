@@ -12,33 +12,41 @@ namespace {
 // The key strings of two terminal descriptions as terminfo gives them (the xterm family
 // with SS3 cursor and Home/End keys, the tmux family with CSI 1~ and 4~).
 const KeyString xterm_keys[] = {
-    {"\033OA", 0x48E0},    {"\033OB", 0x50E0},    {"\033OC", 0x4DE0},    {"\033OD", 0x4BE0},
-    {"\033OH", 0x47E0},    {"\033OF", 0x4FE0},    {"\033[5~", 0x49E0},   {"\033[6~", 0x51E0},
-    {"\033[2~", 0x52E0},   {"\033[3~", 0x53E0},   {"\033OM", 0xE00D},    {"\033[Z", 0x0F00},
-    {"\033OP", 0x3B00},    {"\033OQ", 0x3C00},    {"\033OR", 0x3D00},    {"\033OS", 0x3E00},
-    {"\033[15~", 0x3F00},  {"\033[24~", 0x8600},  {"\033[1;2P", 0x5400}, {"\033[1;5D", 0x73E0},
-    {"\033[1;5C", 0x74E0}, {"\033[1;3D", 0x9B00}, {"\033[1;3C", 0x9D00},
+    {"\033OA", Up},         {"\033OB", Down},        {"\033OC", Right},
+    {"\033OD", Left},       {"\033OH", Home},        {"\033OF", End},
+    {"\033[5~", PgUp},      {"\033[6~", PgDn},       {"\033[2~", Ins},
+    {"\033[3~", Del},       {"\033OM", PadEnter},    {"\033[Z", ShiftTab},
+    {"\033OP", F1},         {"\033OQ", F2},          {"\033OR", F3},
+    {"\033OS", F4},         {"\033[15~", F5},        {"\033[24~", F12},
+    {"\033[1;2P", ShiftF1}, {"\033[1;5D", CtrlLeft}, {"\033[1;5C", CtrlRight},
+    {"\033[1;3D", AltLeft}, {"\033[1;3C", AltRight},
 };
 const KeyString tmux_keys[] = {
-    {"\033OA", 0x48E0},  {"\033OB", 0x50E0},   {"\033OC", 0x4DE0},   {"\033OD", 0x4BE0},
-    {"\033[1~", 0x47E0}, {"\033[4~", 0x4FE0},  {"\033[5~", 0x49E0},  {"\033[6~", 0x51E0},
-    {"\033[2~", 0x52E0}, {"\033[3~", 0x53E0},  {"\033OM", 0xE00D},   {"\033[Z", 0x0F00},
-    {"\033OP", 0x3B00},  {"\033[15~", 0x3F00}, {"\033[24~", 0x8600}, {"\033[1;5D", 0x73E0},
+    {"\033OA", Up},    {"\033OB", Down}, {"\033OC", Right},    {"\033OD", Left},
+    {"\033[1~", Home}, {"\033[4~", End}, {"\033[5~", PgUp},    {"\033[6~", PgDn},
+    {"\033[2~", Ins},  {"\033[3~", Del}, {"\033OM", PadEnter}, {"\033[Z", ShiftTab},
+    {"\033OP", F1},    {"\033[15~", F5}, {"\033[24~", F12},    {"\033[1;5D", CtrlLeft},
 };
 // A description whose strings are not the usual forms: the table decides.
-const KeyString console_keys[] = {{"\033[[A", 0x3B00}, {"\033[[E", 0x3F00}};
+const KeyString console_keys[] = {{"\033[[A", F1}, {"\033[[E", F5}};
 
 struct Step {
   std::string bytes;
   bool timed_out;  // the escape delay runs out after these bytes
 };
 
+// A key event as describe gives it.
+std::string key(std::uint16_t word) {
+  char text[8];
+  std::snprintf(text, sizeof text, "K%04X", word);
+  return text;
+}
+
 std::string describe(const InputEvent& e) {
   char text[40];
   switch (e.kind) {
     case InputEventKind::KEY:
-      std::snprintf(text, sizeof text, "K%04X", e.key_word);
-      break;
+      return key(e.key_word);
     case InputEventKind::MOUSE:
       std::snprintf(text, sizeof text, "M%d,%d,%d", e.column, e.row, e.buttons);
       break;
@@ -95,117 +103,117 @@ TEST(InputDecoder, EveryKeyUnderEachDescription) {
     std::uint16_t word;
   };
   const Case keys[] = {
-      {"\033OD", 0x4BE0},
-      {"\033OC", 0x4DE0},
-      {"\033OA", 0x48E0},
-      {"\033OB", 0x50E0},
-      {"\033[D", 0x4BE0},
-      {"\033[C", 0x4DE0},
-      {"\033[A", 0x48E0},
-      {"\033[B", 0x50E0},
-      {"\033OH", 0x47E0},
-      {"\033OF", 0x4FE0},
-      {"\033[H", 0x47E0},
-      {"\033[F", 0x4FE0},
-      {"\033[1~", 0x47E0},
-      {"\033[4~", 0x4FE0},
-      {"\033[7~", 0x47E0},
-      {"\033[8~", 0x4FE0},
-      {"\033[5~", 0x49E0},
-      {"\033[6~", 0x51E0},
-      {"\033[2~", 0x52E0},
-      {"\033[3~", 0x53E0},
-      {"\033OM", 0xE00D},
-      {"\r", 0x1C0D},
-      {"\033", 0x011B},
-      {"\x7f", 0x0E08},
-      {"\b", 0x0E08},
-      {"\t", 0x0F09},
-      {"\033[Z", 0x0F00},
-      {"\x01", 0x1E01},
-      {"\x1a", 0x2C1A},
-      {"\x00", 0x0300},
+      {"\033OD", Left},
+      {"\033OC", Right},
+      {"\033OA", Up},
+      {"\033OB", Down},
+      {"\033[D", Left},
+      {"\033[C", Right},
+      {"\033[A", Up},
+      {"\033[B", Down},
+      {"\033OH", Home},
+      {"\033OF", End},
+      {"\033[H", Home},
+      {"\033[F", End},
+      {"\033[1~", Home},
+      {"\033[4~", End},
+      {"\033[7~", Home},
+      {"\033[8~", End},
+      {"\033[5~", PgUp},
+      {"\033[6~", PgDn},
+      {"\033[2~", Ins},
+      {"\033[3~", Del},
+      {"\033OM", PadEnter},
+      {"\r", Enter},
+      {"\033", Esc},
+      {"\x7f", Backspace},
+      {"\b", Backspace},
+      {"\t", Tab},
+      {"\033[Z", ShiftTab},
+      {"\x01", ctrl_letter('A')},
+      {"\x1a", ctrl_letter('Z')},
+      {"\x00", CtrlAt},
       // Ctrl and Alt with the edit keys
-      {"\033[1;5D", 0x73E0},
-      {"\033[1;5C", 0x74E0},
-      {"\033[1;5A", 0x8DE0},
-      {"\033[1;5B", 0x91E0},
-      {"\033[1;5H", 0x77E0},
-      {"\033[1;5F", 0x75E0},
-      {"\033[5;5~", 0x84E0},
-      {"\033[6;5~", 0x76E0},
-      {"\033[2;5~", 0x92E0},
-      {"\033[3;5~", 0x93E0},
-      {"\033[1;3D", 0x9B00},
-      {"\033[1;3C", 0x9D00},
-      {"\033[1;3A", 0x9800},
-      {"\033[1;3B", 0xA000},
-      {"\033[1;3H", 0x9700},
-      {"\033[1;3F", 0x9F00},
-      {"\033[5;3~", 0x9900},
-      {"\033[6;3~", 0xA100},
-      {"\033[2;3~", 0xA200},
-      {"\033[3;3~", 0xA300},
-      {"\033[1;7A", 0x9800},
-      {"\033[1;9A", 0x9800},
+      {"\033[1;5D", CtrlLeft},
+      {"\033[1;5C", CtrlRight},
+      {"\033[1;5A", CtrlUp},
+      {"\033[1;5B", CtrlDown},
+      {"\033[1;5H", CtrlHome},
+      {"\033[1;5F", CtrlEnd},
+      {"\033[5;5~", CtrlPgUp},
+      {"\033[6;5~", CtrlPgDn},
+      {"\033[2;5~", CtrlIns},
+      {"\033[3;5~", CtrlDel},
+      {"\033[1;3D", AltLeft},
+      {"\033[1;3C", AltRight},
+      {"\033[1;3A", AltUp},
+      {"\033[1;3B", AltDown},
+      {"\033[1;3H", AltHome},
+      {"\033[1;3F", AltEnd},
+      {"\033[5;3~", AltPgUp},
+      {"\033[6;3~", AltPgDn},
+      {"\033[2;3~", AltIns},
+      {"\033[3;3~", AltDel},
+      {"\033[1;7A", AltUp},
+      {"\033[1;9A", AltUp},
       // Shift gives the unshifted word
-      {"\033[1;2A", 0x48E0},
-      {"\033[1;2B", 0x50E0},
-      {"\033[1;2D", 0x4BE0},
-      {"\033[1;2C", 0x4DE0},
-      {"\033[1;2H", 0x47E0},
-      {"\033[1;2F", 0x4FE0},
-      {"\033[5;2~", 0x49E0},
-      {"\033[6;2~", 0x51E0},
-      {"\033[2;2~", 0x52E0},
-      {"\033[3;2~", 0x53E0},
-      {"\033[1;6A", 0x8DE0},
+      {"\033[1;2A", Up},
+      {"\033[1;2B", Down},
+      {"\033[1;2D", Left},
+      {"\033[1;2C", Right},
+      {"\033[1;2H", Home},
+      {"\033[1;2F", End},
+      {"\033[5;2~", PgUp},
+      {"\033[6;2~", PgDn},
+      {"\033[2;2~", Ins},
+      {"\033[3;2~", Del},
+      {"\033[1;6A", CtrlUp},
       // Function keys: plain, Shift, Ctrl, Alt
-      {"\033OP", 0x3B00},
-      {"\033OQ", 0x3C00},
-      {"\033OR", 0x3D00},
-      {"\033OS", 0x3E00},
-      {"\033[11~", 0x3B00},
-      {"\033[15~", 0x3F00},
-      {"\033[17~", 0x4000},
-      {"\033[21~", 0x4400},
-      {"\033[23~", 0x8500},
-      {"\033[24~", 0x8600},
-      {"\033[1;2P", 0x5400},
-      {"\033[1;2S", 0x5700},
-      {"\033[15;2~", 0x5800},
-      {"\033[21;2~", 0x5D00},
-      {"\033[23;2~", 0x8700},
-      {"\033[24;2~", 0x8800},
-      {"\033[1;5P", 0x5E00},
-      {"\033[21;5~", 0x6700},
-      {"\033[23;5~", 0x8900},
-      {"\033[24;5~", 0x8A00},
-      {"\033[1;3P", 0x6800},
-      {"\033[21;3~", 0x7100},
-      {"\033[23;3~", 0x8B00},
-      {"\033[24;3~", 0x8C00},
-      {"\033O2P", 0x5400},
+      {"\033OP", F1},
+      {"\033OQ", F2},
+      {"\033OR", F3},
+      {"\033OS", F4},
+      {"\033[11~", F1},
+      {"\033[15~", F5},
+      {"\033[17~", F6},
+      {"\033[21~", F10},
+      {"\033[23~", F11},
+      {"\033[24~", F12},
+      {"\033[1;2P", ShiftF1},
+      {"\033[1;2S", ShiftF4},
+      {"\033[15;2~", ShiftF5},
+      {"\033[21;2~", ShiftF10},
+      {"\033[23;2~", ShiftF11},
+      {"\033[24;2~", ShiftF12},
+      {"\033[1;5P", CtrlF1},
+      {"\033[21;5~", CtrlF10},
+      {"\033[23;5~", CtrlF11},
+      {"\033[24;5~", CtrlF12},
+      {"\033[1;3P", AltF1},
+      {"\033[21;3~", AltF10},
+      {"\033[23;3~", AltF11},
+      {"\033[24;3~", AltF12},
+      {"\033O2P", ShiftF1},
       // Alt with letters, digits and the other keys that have an Alt word
-      {"\033a", 0x1E00},
-      {"\033Z", 0x2C00},
-      {"\033q", 0x1000},
-      {"\0331", 0x7800},
-      {"\0339", 0x8000},
-      {"\0330", 0x8100},
-      {"\033-", 0x8200},
-      {"\033=", 0x8300},
-      {"\033\x7f", 0x0E00},
-      {"\033\b", 0x0E00},
-      {"\033\r", 0x1C00},
-      {"\033\t", 0xA500},
-      {"\033[", 0x1A00},
-      {"\033]", 0x1B00},
-      {"\033;", 0x2700},
-      {"\033/", 0x3500},
-      {"\033O", 0x1800},
-      {"\033_", 0x8200},
-      {"\033!", 0x7800},
+      {"\033a", alt_letter('A')},
+      {"\033Z", alt_letter('Z')},
+      {"\033q", alt_letter('Q')},
+      {"\0331", Alt1},
+      {"\0339", Alt9},
+      {"\0330", Alt0},
+      {"\033-", AltMinus},
+      {"\033=", AltEqual},
+      {"\033\x7f", AltBackspace},
+      {"\033\b", AltBackspace},
+      {"\033\r", AltEnter},
+      {"\033\t", AltTab},
+      {"\033[", AltLeftBracket},
+      {"\033]", AltRightBracket},
+      {"\033;", AltSemicolon},
+      {"\033/", AltSlash},
+      {"\033O", alt_letter('O')},
+      {"\033_", AltMinus},
+      {"\033!", Alt1},
       // the keypad in application mode gives its characters
       {"\033Op", '0'},
       {"\033Oy", '9'},
@@ -234,9 +242,7 @@ TEST(InputDecoder, EveryKeyUnderEachDescription) {
       InputDecoder decoder;
       decoder.set_key_strings(d.strings, d.count);
       std::string bytes = c.bytes[0] == 0 ? std::string(1, '\0') : std::string(c.bytes);
-      char expected[8];
-      std::snprintf(expected, sizeof expected, "K%04X", c.word);
-      EXPECT_EQ(decode(decoder, {{bytes, true}}), Events{expected})
+      EXPECT_EQ(decode(decoder, {{bytes, true}}), Events{key(c.word)})
           << d.name << ": " << (bytes.size() > 1 ? bytes.substr(1) : bytes);
     }
   }
@@ -245,9 +251,9 @@ TEST(InputDecoder, EveryKeyUnderEachDescription) {
 TEST(InputDecoder, TheDescriptionsOwnStringsComeFirst) {
   InputDecoder decoder;
   decoder.set_key_strings(console_keys, 2);
-  EXPECT_EQ(decode(decoder, {{"\033[[A\033[[E", false}}), (Events{"K3B00", "K3F00"}));
+  EXPECT_EQ(decode(decoder, {{"\033[[A\033[[E", false}}), (Events{key(F1), key(F5)}));
   // a prefix of one of its strings waits for the rest
-  EXPECT_EQ(decode(decoder, {{"\033[[", false}, {"A", false}}), Events{"K3B00"});
+  EXPECT_EQ(decode(decoder, {{"\033[[", false}, {"A", false}}), Events{key(F1)});
 }
 
 TEST(InputDecoder, SplitSequencesAndTheEscapeDelay) {
@@ -258,14 +264,16 @@ TEST(InputDecoder, SplitSequencesAndTheEscapeDelay) {
   };
   const Case cases[] = {
       {"lone Esc waits", {{"\033", false}}, {}},
-      {"lone Esc after the delay", {{"\033", false}, {"", true}}, {"K011B"}},
-      {"Esc then letter within the delay", {{"\033", false}, {"x", false}}, {"K2D00"}},
-      {"sequence split within the delay", {{"\033", false}, {"OB", false}}, {"K50E0"}},
-      {"sequence split after its CSI", {{"\033[", false}, {"1;5", false}, {"A", false}}, {"K8DE0"}},
+      {"lone Esc after the delay", {{"\033", false}, {"", true}}, {key(Esc)}},
+      {"Esc then letter within the delay", {{"\033", false}, {"x", false}}, {key(alt_letter('X'))}},
+      {"sequence split within the delay", {{"\033", false}, {"OB", false}}, {key(Down)}},
+      {"sequence split after its CSI",
+       {{"\033[", false}, {"1;5", false}, {"A", false}},
+       {key(CtrlUp)}},
       {"sequence split past the delay",
        {{"\033", true}, {"OB", false}},
-       {"K011B", "K004F", "K0042"}},
-      {"Esc Esc", {{"\033\033", true}}, {"K011B", "K011B"}},
+       {key(Esc), key('O'), key('B')}},
+      {"Esc Esc", {{"\033\033", true}}, {key(Esc), key(Esc)}},
       {"CSI cut off by the delay", {{"\033[1;", true}}, {"D4"}},
       {"SS3 cut off by the delay", {{"\033O5", true}}, {"D3"}},
       {"classic report cut off", {{"\033[M ", true}}, {"D4"}},
@@ -273,7 +281,7 @@ TEST(InputDecoder, SplitSequencesAndTheEscapeDelay) {
       {"Alt with a shifted symbol that has no word", {{"\033 ", false}}, {"D2"}},
       {"keys after a sequence in one read",
        {{"\033[A\033OBq", false}},
-       {"K48E0", "K50E0", "K0071"}},
+       {key(Up), key(Down), key('q')}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.steps), c.expected) << c.name;
 }
@@ -286,27 +294,30 @@ TEST(InputDecoder, Utf8AndOtherCharacters) {
     Events expected;
   };
   const Case cases[] = {
-      {"two-byte character", {{"\xc3\xa9", false}}, true, {"K0082"}},
-      {"split across reads", {{"\xc3", false}, {"\xa9", false}}, true, {"K0082"}},
+      {"two-byte character", {{"\xc3\xa9", false}}, true, {key(0x82)}},
+      {"split across reads", {{"\xc3", false}, {"\xa9", false}}, true, {key(0x82)}},
       {"three bytes split twice",
        {{"\xe2", false}, {"\x94", false}, {"\x80", false}},
        true,
-       {"K00C4"}},
+       {key(0xC4)}},
       {"cut off by the delay", {{"\xe2\x94", true}}, true, {"D1", "D1"}},
       {"broken by an ASCII byte",
        {{"\xc3"
          "A",
          false}},
        true,
-       {"D1", "K0041"}},
+       {"D1", key('A')}},
       {"stray continuation byte", {{"\xa9", false}}, true, {"D1"}},
-      {"not in code page 437: refused, not dropped", {{"\xe2\x82\xac", false}}, true, {"KFF00"}},
+      {"not in code page 437: refused, not dropped",
+       {{"\xe2\x82\xac", false}},
+       true,
+       {key(KEY_WORD_UNTYPABLE)}},
       {"CJK among letters",
        {{"a\xe6\x97\xa5\xe6\x9c\xac b", false}},
        true,
-       {"K0061", "KFF00", "KFF00", "K0020", "K0062"}},
+       {key('a'), key(KEY_WORD_UNTYPABLE), key(KEY_WORD_UNTYPABLE), key(' '), key('b')}},
       {"Alt with a character", {{"\033\xc3\xa9", false}}, true, {"D2", "D1"}},
-      {"bytes as they are elsewhere", {{"\xe9", false}}, false, {"K00E9"}},
+      {"bytes as they are elsewhere", {{"\xe9", false}}, false, {key(0xE9)}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.steps, c.utf8), c.expected) << c.name;
 }
@@ -322,8 +333,8 @@ TEST(InputDecoder, HighBytesOfOtherCharacterSets) {
     const std::uint8_t (&codes)[128];
     Events expected;
   } cases[] = {
-      {"Latin-1", latin1, {"K005A", "K0082", "KFF00"}},
-      {"C locale", ascii, {"K005A", "KFF00", "KFF00"}},
+      {"Latin-1", latin1, {key('Z'), key(0x82), key(KEY_WORD_UNTYPABLE)}},
+      {"C locale", ascii, {key('Z'), key(KEY_WORD_UNTYPABLE), key(KEY_WORD_UNTYPABLE)}},
   };
   for (const auto& c : cases) {
     InputDecoder decoder;
@@ -338,11 +349,21 @@ TEST(InputDecoder, UnknownAndMalformedSequencesAreDiscardedWhole) {
     Events expected;
   };
   const Case cases[] = {
-      {"\033[99X", {"D5"}},       {"\033[?1;2c", {"D7"}},       {"\033[1 q", {"D5"}},
-      {"\033[200~", {"D6"}},      {"\033[1;99A", {"D7"}},       {"\033[1;2;3A", {"D8"}},
-      {"\033[2A", {"D4"}},        {"\033Oz", {"D3"}},           {"\033[1;\x01", {"D4", "K1E01"}},
-      {"\033[<0;65M", {"D8"}},    {"\033[<0;0;1M", {"D9"}},     {"\033[<0;65;1;2M", {"D12"}},
-      {"\033[<0;65;1X", {"D10"}}, {"\033[<0:1;65;1M", {"D12"}}, {"\033[M\x1f!!", {"D6"}},
+      {"\033[99X", {"D5"}},
+      {"\033[?1;2c", {"D7"}},
+      {"\033[1 q", {"D5"}},
+      {"\033[200~", {"D6"}},
+      {"\033[1;99A", {"D7"}},
+      {"\033[1;2;3A", {"D8"}},
+      {"\033[2A", {"D4"}},
+      {"\033Oz", {"D3"}},
+      {"\033[1;\x01", {"D4", key(ctrl_letter('A'))}},
+      {"\033[<0;65M", {"D8"}},
+      {"\033[<0;0;1M", {"D9"}},
+      {"\033[<0;65;1;2M", {"D12"}},
+      {"\033[<0;65;1X", {"D10"}},
+      {"\033[<0:1;65;1M", {"D12"}},
+      {"\033[M\x1f!!", {"D6"}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode({{c.bytes, false}}), c.expected) << c.bytes + 1;
   // A sequence longer than any key is garbage, not a wait without end.
@@ -370,7 +391,7 @@ TEST(InputDecoder, MouseReports) {
       {"classic right button", "\033[M\"!!", {"M0,0,2"}},
       {"classic wheel", "\033[M`!!\033[Ma!!", {"WU", "WD"}},
       {"classic far column", "\033[M \xff!", {"M222,0,1"}},
-      {"report then key", "\033[<0;1;1Mn", {"M0,0,1", "K006E"}},
+      {"report then key", "\033[<0;1;1Mn", {"M0,0,1", key('n')}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode({{c.bytes, false}}), c.expected) << c.name;
   // Split anywhere, a report waits for its rest.
@@ -386,9 +407,12 @@ TEST(InputDecoder, UnaskedMouseReportsAreConsumedAndIgnored) {
     Events expected;
   };
   const Case cases[] = {
-      {"\033[<0;10;5M\033OB", {"D10", "K50E0"}}, {"\033[<0;10;5m ", {"D10", "K0020"}},
-      {"\033[<64;5;5Mj", {"D10", "K006A"}},      {"\033[<32;3;14Mg", {"D11", "K0067"}},
-      {"\033[M F!G", {"D6", "K0047"}},           {"\033[M`!!\033[A", {"D6", "K48E0"}},
+      {"\033[<0;10;5M\033OB", {"D10", key(Down)}},
+      {"\033[<0;10;5m ", {"D10", key(' ')}},
+      {"\033[<64;5;5Mj", {"D10", key('j')}},
+      {"\033[<32;3;14Mg", {"D11", key('g')}},
+      {"\033[M F!G", {"D6", key('G')}},
+      {"\033[M`!!\033[A", {"D6", key(Up)}},
   };
   for (const Case& c : cases) {
     InputDecoder decoder;

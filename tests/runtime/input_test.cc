@@ -1,6 +1,7 @@
 #include "runtime/input.h"
 
 #include "platform/clock.h"
+#include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "runtime_fixture.h"
@@ -28,34 +29,73 @@ TEST_F(InputTest, BuiltInTable) {
   EXPECT_EQ(screen_->input->table_size, 512);
   EXPECT_EQ(screen_->input->slot_size, 4);
   const KeyCase cases[] = {
-      {0x1C0D, 1},      {0xE00D, 200}, {0x011B, 2},      {0x0E08, 3},      {0x4B00, 4},
-      {0x4BE0, 4},      {0x4DE0, 5},   {0x48E0, 6},      {0x50E0, 7},      {0x4FE0, 8},
-      {0x52E0, 9},      {0x53E0, 10},  {0x51E0, 11},     {0x49E0, 12},     {0x0F09, 13},
-      {0x47E0, 15},     {0x3B00, 16},  {0x4400, 25},     {0x8500, 26},     {0x8600, 27},
-      {0x92E0, 188},    {0x93E0, 189}, {0x9B00, 190},    {0x9D00, 191},    {0x84E0, 192},
-      {0x5A00, 192},    {0x76E0, 193}, {0x5B00, 193},    {0x77E0, 194},    {0x75E0, 195},
-      {0x73E0, 196},    {0x74E0, 197}, {0x5600, 198},    {0x5900, 199},    {0x1E00, 201},
-      {0x2C00, 226},    {0x7800, 227}, {0x8100, 236},    {0x0F00, 237},    {0x1F13, 239},
-      {0x260C, 240},    {0x1312, 241}, {0x1615, 242},    {0x2004, 243},    {0x1E61, 0x6100},
-      {0x2B5C, 0x5C00}, {0x6800, 0},   {0x0000, 0x0300}, {0x00E0, 0xE000},
+      {Enter, FN_ENTER},
+      {PadEnter, FN_PAD_ENTER},
+      {Esc, FN_ESC},
+      {Backspace, FN_BACKSPACE},
+      {on_keypad(Left), FN_LEFT},
+      {Left, FN_LEFT},
+      {Right, FN_RIGHT},
+      {Up, FN_UP},
+      {Down, FN_DOWN},
+      {End, FN_END},
+      {Ins, FN_INS},
+      {Del, FN_DEL},
+      {PgDn, FN_PGDN},
+      {PgUp, FN_PGUP},
+      {Tab, FN_TAB},
+      {Home, FN_HOME},
+      {F1, FN_F1},
+      {F10, FN_F10},
+      {F11, FN_F11},
+      {F12, FN_F12},
+      {CtrlIns, FN_CTRL_INS},
+      {CtrlDel, FN_CTRL_DEL},
+      {AltLeft, FN_ALT_LEFT},
+      {AltRight, FN_ALT_RIGHT},
+      {CtrlPgUp, FN_CTRL_PGUP},
+      {ShiftF7, FN_CTRL_PGUP},
+      {CtrlPgDn, FN_CTRL_PGDN},
+      {ShiftF8, FN_CTRL_PGDN},
+      {CtrlHome, FN_CTRL_HOME},
+      {CtrlEnd, FN_CTRL_END},
+      {CtrlLeft, FN_CTRL_LEFT},
+      {CtrlRight, FN_CTRL_RIGHT},
+      {ShiftF3, FN_SHIFT_F3},
+      {ShiftF6, FN_SHIFT_F6},
+      {alt_letter('A'), FN_ALT_A},
+      {alt_letter('Z'), FN_ALT_A + 25},
+      {Alt1, FN_ALT_1},
+      {Alt0, FN_ALT_1 + 9},
+      {ShiftTab, FN_SHIFT_TAB},
+      {ctrl_letter('S'), FN_CTRL_S},
+      {ctrl_letter('L'), FN_CTRL_L},
+      {ctrl_letter('R'), FN_CTRL_R},
+      {ctrl_letter('U'), FN_CTRL_U},
+      {ctrl_letter('D'), FN_CTRL_D},
+      {0x1E61, 0x6100},
+      {0x2B5C, 0x5C00},
+      {AltF1, 0},
+      {0x0000, 0x0300},
+      {0x00E0, 0xE000},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(code_for(c.key_word), c.code) << std::hex << c.key_word;
 }
 
 TEST_F(InputTest, KeysEntryWithoutBytesFreesBindings) {
   open_root("[IBMPC-KEYS]\n4\n");
-  EXPECT_EQ(code_for(0x4B00), 0);
-  EXPECT_EQ(code_for(0x4BE0), 0);
-  EXPECT_EQ(code_for(0x4D00), 5);
+  EXPECT_EQ(code_for(on_keypad(Left)), 0);
+  EXPECT_EQ(code_for(Left), 0);
+  EXPECT_EQ(code_for(on_keypad(Right)), FN_RIGHT);
 }
 
 TEST_F(InputTest, KeysEntriesReplaceBuiltInBindingsInOrder) {
   open_root("[IBMPC-KEYS]\n4 0 75\n4 0 115\n100 0 104\n13 9 15 99\n");
-  EXPECT_EQ(code_for(0x4B00), 4);
-  EXPECT_EQ(code_for(0x7300), 4);  // Ctrl+Left now
-  EXPECT_EQ(code_for(0x4BE0), 0);  // grey Left lost its slot
-  EXPECT_EQ(code_for(0x73E0), 196);
-  EXPECT_EQ(code_for(0x6800), 100);  // Alt+F1 took a free slot
+  EXPECT_EQ(code_for(on_keypad(Left)), FN_LEFT);
+  EXPECT_EQ(code_for(on_keypad(CtrlLeft)), FN_LEFT);  // Ctrl+Left now
+  EXPECT_EQ(code_for(Left), 0);                       // grey Left lost its slot
+  EXPECT_EQ(code_for(CtrlLeft), FN_CTRL_LEFT);
+  EXPECT_EQ(code_for(AltF1), 100);  // Alt+F1 took a free slot
   EXPECT_EQ(screen_->input->slots_in_use, BUILTIN_KEY_SLOTS + 1);
   const KeySlot& tab = screen_->input->key_table[21];
   EXPECT_EQ(tab.function_code, 13);
@@ -78,7 +118,7 @@ TEST_F(InputTest, FreeingEveryBindingLeavesOneSlotInUse) {
   for (int code = 0; code < 256; ++code) config += std::to_string(code) + "\n";
   open_root(config);
   EXPECT_EQ(screen_->input->slots_in_use, 1);
-  EXPECT_EQ(code_for(0x1C0D), 0x0D00);
+  EXPECT_EQ(code_for(Enter), 0x0D00);
 }
 
 TEST_F(InputTest, KeynTableIsSizedByTheHighestUserCode) {
@@ -198,14 +238,14 @@ TEST_F(InputTest, ScrollLockPansTheView) {
   open_root("[IBMPC-FUNC]\n12 119 24\n");
   set_cursor(screen_, 60, 10, false);  // the view follows the cursor when waiting
   keyboard_set_shift_state(SHIFT_SCROLL_LOCK);
-  terminal_.key(0x4DE0);
-  terminal_.key(0x4DE0);
-  terminal_.key(0x011B);
+  terminal_.key(Right);
+  terminal_.key(Right);
+  terminal_.key(Esc);
   EXPECT_EQ(read_function_key(screen_), FN_ESC);  // the arrows were swallowed
   EXPECT_EQ(screen_->view_origin_column, 2);
   screen_->view_origin_column = 40;
   terminal_.key(0x4D00);
-  EXPECT_EQ(code_for(0x011B), FN_ESC);
+  EXPECT_EQ(code_for(Esc), FN_ESC);
   EXPECT_EQ(screen_->view_origin_column, 40);  // at the edge: swallowed without moving
   keyboard_set_shift_state(0);
   EXPECT_EQ(code_for(0x4D00), FN_RIGHT);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/calendar.h"
+#include "platform/key_words.h"
 #include "platform/memory.h"
 #include "platform/terminal_scripted.h"
 #include "runtime/screen_record.h"
@@ -18,10 +19,8 @@
 namespace formfill {
 namespace {
 
+using vantrel::CtrlEnd, vantrel::Esc, vantrel::F3, vantrel::Tab;
 using vantrel::ScriptedTerminal;
-
-// Key words: scan code high, character low.
-constexpr std::uint16_t TAB = 0x0F09, ESC = 0x011B, F3 = 0x3D00, CTRL_END = 0x75E0;
 
 const std::string FORM = std::string(VANTREL_SOURCE_DIR) + "/examples/MEMBER.PNL";
 
@@ -61,7 +60,7 @@ class FormfillRun : public ::testing::Test {
   }
 
   // "Al", Tab to the plan, B chooses Basic (and moves on), F3.
-  std::vector<std::uint16_t> fill_keys() { return {'A', 'l', TAB, TAB, TAB, 'b', F3}; }
+  std::vector<std::uint16_t> fill_keys() { return {'A', 'l', Tab, Tab, Tab, 'b', F3}; }
 
   long live_ = 0;
 };
@@ -79,7 +78,7 @@ TEST_F(FormfillRun, RequiredFieldLeftEmptyIsEnteredBeforeFinishing) {
   ScriptedTerminal terminal;
   std::string out;
   // F3 on the remarks: the plan is empty, so it is entered; B, then F3 again.
-  EXPECT_EQ(run(terminal, {'A', 'l', CTRL_END, F3, 'b', F3}, out), STATUS_FINISHED);
+  EXPECT_EQ(run(terminal, {'A', 'l', CtrlEnd, F3, 'b', F3}, out), STATUS_FINISHED);
   EXPECT_EQ(out, FILLED);
   EXPECT_FALSE(terminal.ran_out);
 }
@@ -87,7 +86,7 @@ TEST_F(FormfillRun, RequiredFieldLeftEmptyIsEnteredBeforeFinishing) {
 TEST_F(FormfillRun, CancelPrintsNothing) {
   ScriptedTerminal terminal;
   std::string out;
-  EXPECT_EQ(run(terminal, {'A', 'l', TAB, ESC}, out), STATUS_CANCELLED);
+  EXPECT_EQ(run(terminal, {'A', 'l', Tab, Esc}, out), STATUS_CANCELLED);
   EXPECT_EQ(out, "");
   EXPECT_FALSE(terminal.ran_out);
 }

@@ -22,10 +22,6 @@ void reserve_standard_descriptors() {
   }
 }
 
-bool standard_output_failed() {
-  return std::ferror(stdout) != 0;
-}
-
 int finish_standard_output(const char* tool, int status) {
   bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   // Closing reports errors a file system keeps until then (disk quotas, network files).

@@ -9,9 +9,6 @@ namespace vantrel {
 // standard output must not turn into writes to a panel).
 void reserve_standard_descriptors();
 
-// True once a write to standard output has failed.
-bool standard_output_failed();
-
 // Flushes and closes standard output. Returns status, or 1 after "TOOL: write error" on
 // standard error when anything written to it was lost.
 int finish_standard_output(const char* tool, int status);
