@@ -113,7 +113,7 @@ TEST_F(FormApi, EnteredValuesAreSavedWithThePanel) {
   const std::string file = dir.file("MEMBER.PNL");
   std::filesystem::copy_file(MEMBER, file);
   Panel panel = Panel::load(file);
-  keys({'A', 'l', TAB, TAB, TAB, 'b', F3});
+  keys({'A', 'l', Tab, Tab, Tab, 'b', F3});
   {
     Session session;
     ASSERT_TRUE(Form(session, panel).run().done());
