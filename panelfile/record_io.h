@@ -52,9 +52,9 @@ int panel_file_open_locked(const char* name);
 void panel_file_unlock(PanelFileState& state);
 void panel_file_unlock();
 
-// Removes the temporary files that interrupted runs left in the directory holding path
-// (see remove_stale_temporaries): a rewriting run does this for each directory it works in,
-// also where it finds nothing to rewrite.
+// Removes the temporary files that interrupted runs left in the directory holding path (for
+// a symbolic link, the file it leads to; see remove_stale_temporaries): a rewriting run
+// does this for each directory it works in, also where it finds nothing to rewrite.
 void panel_file_remove_stale(const char* path);
 
 // Opens a panel file for writing as the current file: 0 (no earlier file), 1 (the earlier

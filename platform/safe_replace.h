@@ -35,7 +35,7 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
 // The errno of a swap refused because the file changed after it was read.
 constexpr int FILE_CHANGED_ELSEWHERE = 0x10000;
 
-// The text naming the cause of a failure: strerror's, or one of the value above.
+// The text naming the cause of a failure: strerror's, or that of the value above.
 const char* replace_error_text(int error);
 
 // Ends the writing: the handle is written out (and, with sync, its data put on disk) and

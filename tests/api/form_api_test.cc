@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/key_words.h"
 #include "platform/terminal_scripted.h"
 #include "platform/video.h"
+#include "support/test_directory.h"
 #include "vantrel/error.h"
 #include "vantrel/form.h"
 #include "vantrel/pager.h"
@@ -103,6 +105,26 @@ TEST_F(FormApi, PrefillAndChangeHook) {
   EXPECT_EQ(result.values[7].texts, (std::vector<std::string>{"", "", "", ""}));  // children
   EXPECT_EQ(changes, (std::vector<std::pair<int, std::string>>{{PLAN, "Basic"}}));
   EXPECT_THROW((void)result.text(1), Error);  // not an entry field
+}
+
+// What was entered is in the panel, and a save keeps it.
+TEST_F(FormApi, EnteredValuesAreSavedWithThePanel) {
+  testing::TestDirectory dir;
+  const std::string file = dir.file("MEMBER.PNL");
+  std::filesystem::copy_file(MEMBER, file);
+  Panel panel = Panel::load(file);
+  keys({'A', 'l', Tab, Tab, Tab, 'b', F3});
+  {
+    Session session;
+    ASSERT_TRUE(Form(session, panel).run().done());
+  }
+  (void)panel.save();
+  const Panel again = Panel::load(file);
+  std::vector<std::string> texts;
+  for (int number : {NAME, PLAN})
+    for (const Field& f : again.fields())
+      if (f.rect() == panel.field(number).rect()) texts.push_back(f.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Al", "Basic"}));
 }
 
 TEST_F(FormApi, CancelledByKeysOrByTheKeyHook) {

@@ -135,15 +135,15 @@ TEST(FileListing, MappedAndReadListingsAreTheLineReadsOwn) {
       std::string expected;
       for (const auto& [name, line] : want.references)
         append_reference(expected, name.data(), name.size(), line, "TEXT.TXT");
-      for (TextAccess access : {TextAccess::MAP, TextAccess::READ}) {
+      for (TextAccess access : {TextAccess::MAP, TextAccess::MAP_LARGE, TextAccess::READ}) {
         const int fd = ::open("TEXT.TXT", O_RDONLY);
         ASSERT_GE(fd, 0);
         ReferenceScanner scanner(secondary);
         std::string listing = "left from before";
         list_file_references(fd, scanner, "TEXT.TXT", listing, access);
         ::close(fd);
-        EXPECT_EQ(listing, expected) << "size " << text.size() << " -s " << secondary
-                                     << (access == TextAccess::MAP ? " mapped" : " read");
+        EXPECT_EQ(listing, expected) << "size " << text.size() << " -s " << secondary << " access "
+                                     << static_cast<int>(access);
         EXPECT_EQ(scanner.line(), want.next_line);
       }
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -96,25 +97,29 @@ int convert_border(PanelField& f, const ConversionTable& table) {
 
   int result = conversions;
   if (first_changed || second_changed) {
-    char first[16];
-    char second[16];
-    if (first_changed) std::snprintf(first, sizeof first, marker ? "-%d%c" : "%d%c", t1, sep);
-    if (second_changed) std::snprintf(second, sizeof second, "%d%c", t2, sep);
-    auto build = [&](char* out, std::size_t size) {
-      char a[2] = {sep, '\0'};
-      std::string first_pair =
-          first_changed ? std::string(first) : std::string(part[0]) + a + part[1];
-      std::string second_pair =
-          second_changed ? std::string(second) : std::string(part[4]) + a + part[5];
-      return std::snprintf(out, size, "%c%s%c%s%c%s%c%s%c", sep, first_pair.c_str(), sep, part[2],
-                           sep, part[3], sep, second_pair.c_str(), sep);
+    // sep, the first pair, sep, part 2, sep, part 3, sep, the second pair, sep; a converted
+    // pair is its new type ("%d", after the marker) and sep, an unchanged one its two parts.
+    std::string built(1, sep);
+    auto add_pair = [&](bool changed, bool with_marker, std::int16_t type, const char* a,
+                        const char* b) {
+      if (changed) {
+        if (with_marker) built += '-';
+        char digits[8];
+        built.append(digits, std::to_chars(digits, digits + sizeof digits, type).ptr);
+        built += sep;
+      } else {
+        built.append(a).append(1, sep).append(b);
+      }
     };
-    const int length = build(nullptr, 0);
-    auto* rebuilt = static_cast<char*>(mem_alloc(static_cast<std::size_t>(length) + 1));
+    add_pair(first_changed, marker, t1, part[0], part[1]);
+    built.append(1, sep).append(part[2]).append(1, sep).append(part[3]).append(1, sep);
+    add_pair(second_changed, false, t2, part[4], part[5]);
+    built += sep;
+    auto* rebuilt = static_cast<char*>(mem_alloc(built.size() + 1));
     if (rebuilt == nullptr) {
       result = -1;
     } else {
-      build(rebuilt, static_cast<std::size_t>(length) + 1);
+      std::memcpy(rebuilt, built.c_str(), built.size() + 1);
       mem_free(text);
       text = rebuilt;
     }

@@ -133,7 +133,9 @@ bool list_mapped_references(int fd, std::size_t size, ReferenceScanner& scanner,
 void list_file_references(int fd, ReferenceScanner& scanner, const char* file_name,
                           std::string& out, TextAccess access) {
   struct stat st;
-  if (access == TextAccess::MAP && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+  const long long smallest = access == TextAccess::MAP_LARGE ? MAP_LARGE_SIZE : 1;
+  if (access != TextAccess::READ && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size >= smallest &&
       list_mapped_references(fd, static_cast<std::size_t>(st.st_size), scanner, file_name, out))
     return;
   out.clear();

@@ -12,7 +12,10 @@ namespace vantrel {
 // How the text reaches the scanner: mapped into memory and scanned in place, or read in
 // blocks into a buffer. A file that cannot be mapped (empty by its size, such as the
 // files the kernel makes up as they are read, or on a file system without mapping) is read.
-enum class TextAccess { MAP, READ };
+// MAP_LARGE maps files of MAP_LARGE_SIZE or more and reads smaller ones: for a file of a
+// few hundred KiB, mapping and unmapping cost more than the copy they save.
+enum class TextAccess { MAP, MAP_LARGE, READ };
+constexpr long long MAP_LARGE_SIZE = 4 << 20;
 
 // Appends one listing line for the reference: the name as written and in upper case, each
 // padded to 16 characters, the line number in five columns and the file name.

@@ -79,10 +79,12 @@ int reflist_main(int argc, char** argv) {
   std::vector<const char*> names;
   for (int i = first; files[i] != nullptr; ++i) names.push_back(files[i]);
   std::vector<FileResult> results(names.size());
-  // One thread maps its files: no copy, and the scan is then most of the time. Several
-  // threads read theirs: unmapping in a process whose threads run on many processors
-  // stops each of them to flush its address translations, which cost more than the copy.
-  const TextAccess access = threads == 1 || names.size() <= 1 ? TextAccess::MAP : TextAccess::READ;
+  // One thread maps its large files: no copy, and the scan is then most of the time.
+  // Several threads read theirs: unmapping in a process whose threads run on many
+  // processors stops each of them to flush its address translations, which cost more than
+  // the copy.
+  const TextAccess access =
+      threads == 1 || names.size() <= 1 ? TextAccess::MAP_LARGE : TextAccess::READ;
 
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
