@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/live_temporaries.h"
 #include "platform/name_case.h"
 
 namespace vantrel {
@@ -109,9 +110,36 @@ int do_link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
+// A link that makes a temporary name, recorded for removal at exit.
+// The name is recorded first, so that no signal finds the file made and not yet recorded.
+int link_temporary(const std::string& from, const std::string& to) {
+  live_temporary_added(to.c_str());
+  if (do_link(from, to) == 0) return 0;
+  KeepErrno keep;
+  live_temporary_gone(to.c_str());
+  return -1;
+}
+
+// Creates a new temporary file in directory, its name stored in path and recorded (first,
+// as above): the descriptor, or -1.
+int create_temporary(const std::string& directory, std::string& path, int flags) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    path = temporary_name(directory);
+    live_temporary_added(path.c_str());
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    KeepErrno keep;
+    live_temporary_gone(path.c_str());
+    if (errno != EEXIST) break;
+  }
+  return fd;
+}
+
 int do_rename(const std::string& from, const std::string& to) {
   if (file_fault(FileCall::RENAME)) return -1;
   if (::rename(from.c_str(), to.c_str()) != 0) return -1;
+  live_temporary_gone(from.c_str());
   name_cache_removed(from.c_str());
   name_cache_added(to.c_str());
   return 0;
@@ -123,6 +151,7 @@ void remove_name(const std::string& path) {
   KeepErrno keep;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!file_fault(FileCall::UNLINK) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) {
+      live_temporary_gone(path.c_str());
       name_cache_removed(path.c_str());
       return;
     }
@@ -155,13 +184,9 @@ int copy_to_temporary(const Replacement& r, const std::string& from, std::string
   if (file_fault(FileCall::CREATE)) return -1;
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) return -1;
-  int out = -1;
-  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-    to = temporary_name(r.directory);
-    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) break;
-  }
+  const int out = create_temporary(r.directory, to, O_WRONLY);
   if (out < 0) {
+    KeepErrno keep;
     ::close(in);
     return -1;
   }
@@ -188,7 +213,9 @@ int copy_to_temporary(const Replacement& r, const std::string& from, std::string
   ::close(in);
   if (::close(out) != 0) ok = false;
   if (!ok) {
+    KeepErrno keep;
     ::unlink(to.c_str());
+    live_temporary_gone(to.c_str());
     return -1;
   }
   return 0;
@@ -199,7 +226,7 @@ int copy_to_temporary(const Replacement& r, const std::string& from, std::string
 int hold(const Replacement& r, const std::string& path, std::string& held) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     held = temporary_name(r.directory);
-    if (do_link(path, held) == 0) return 0;
+    if (link_temporary(path, held) == 0) return 0;
     if (errno == EEXIST) continue;
     if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS)
       return copy_to_temporary(r, path, held);
@@ -468,12 +495,7 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
       release(r);
       return REPLACE_FAILED;
     }
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      r->temporary = temporary_name(r->directory);
-      fd = ::open(r->temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = create_temporary(r->directory, r->temporary, O_RDWR);
     if (fd < 0) {
       r->temporary.clear();
       release(r);
