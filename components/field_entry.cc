@@ -408,6 +408,48 @@ bool is_help_key(const Screen* s, std::uint16_t event) {
   return event == ('?' << 8);
 }
 
+// The help key: the help box, else the help hook (when help was shown already) or the help
+// line and box. True when help was shown.
+bool show_help(Entry& e, std::uint16_t shown) {
+  Screen* s = e.screen;
+  if ((e.view.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX) &&
+      field_help(s, e.view, HELP_BOX))
+    return true;
+  const FieldRoutine hook = field_hook(s->field_types, FIELD_HOOK_HELP);
+  if (shown != 0 && hook != nullptr) {
+    hook(s, &e.view);
+    return true;
+  }
+  return field_help(s, e.view, HELP_LINE | HELP_BOX) != 0;
+}
+
+// A left press: inside the field it puts the cursor there (refused on a choice, a cycle or
+// a position that takes no character); outside, it acts as Enter, or leaves for the ENTRY
+// field of the list under the mouse.
+std::uint16_t left_press(Entry& e, std::uint16_t& event, std::uint16_t redraw) {
+  Screen* s = e.screen;
+  const InputState* input = s->input;
+  if (mouse_in_field(s, e.view)) {
+    const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
+    const int p = e.view.scroll_column + c;
+    if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.edit.entry_at(p) ||
+        p >= e.edit.end)
+      return redraw | ACTION_REFUSE;
+    e.view.cursor_row = static_cast<std::int16_t>(r);
+    e.view.cursor_column = static_cast<std::int16_t>(c);
+    return ACTION_REDRAW | ACTION_HANDLED;
+  }
+  if (e.view.list == nullptr) {
+    event = FN_ENTER;
+    return redraw;
+  }
+  const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
+  int count = 0;
+  while (e.view.list[count] != nullptr) ++count;
+  if (k >= 1 && k <= count && (e.view.list[k - 1]->flags & ENTRY)) return redraw;
+  return redraw | ACTION_REFUSE;
+}
+
 // The key action of the loop: help, Ins and the mouse here, the rest by the field's entry
 // type. The view's key and key_code hold the event split into character and function code.
 std::uint16_t key_action(Entry& e, std::uint16_t& event) {
@@ -422,23 +464,8 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     // character is not typed into the field behind the box.
     if (shown & SHOWN_HELP_BOX) return ACTION_REDRAW | ACTION_HANDLED;
   }
-  if (is_help_key(s, event)) {
-    int helped = 0;
-    if ((e.view.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX))
-      helped = field_help(s, e.view, HELP_BOX);
-    if (!helped) {
-      const FieldTypeTables& types = s->field_types;
-      const FieldRoutine hook = field_hook(types, FIELD_HOOK_HELP);
-      if (shown != 0 && hook != nullptr) {
-        hook(s, &e.view);
-        helped = 1;
-      } else {
-        helped = field_help(s, e.view, HELP_LINE | HELP_BOX);
-      }
-    }
-    // The help shown is the answer: the key is consumed without a beep.
-    if (helped) return ACTION_REDRAW | ACTION_HANDLED;
-  }
+  // The help shown is the answer: the key is consumed without a beep.
+  if (is_help_key(s, event) && show_help(e, shown)) return ACTION_REDRAW | ACTION_HANDLED;
   const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == FN_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
@@ -449,28 +476,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     event = FN_ESC;
     return redraw;
   }
-  if (code == MOUSE_LEFT_PRESS) {
-    const InputState* input = s->input;
-    if (mouse_in_field(s, e.view)) {
-      const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
-      const int p = e.view.scroll_column + c;
-      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.edit.entry_at(p) ||
-          p >= e.edit.end)
-        return redraw | ACTION_REFUSE;
-      e.view.cursor_row = static_cast<std::int16_t>(r);
-      e.view.cursor_column = static_cast<std::int16_t>(c);
-      return ACTION_REDRAW | ACTION_HANDLED;
-    }
-    if (e.view.list == nullptr) {
-      event = FN_ENTER;
-      return redraw;
-    }
-    const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
-    int count = 0;
-    while (e.view.list[count] != nullptr) ++count;
-    if (k >= 1 && k <= count && (e.view.list[k - 1]->flags & ENTRY)) return redraw;
-    return redraw | ACTION_REFUSE;
-  }
+  if (code == MOUSE_LEFT_PRESS) return left_press(e, event, redraw);
   const FieldTypeTables& types = s->field_types;
   const int t = table_index(s, e.view.entry_type, types.last_key_action);
   if (types.key_actions == nullptr || types.key_actions[t] == nullptr) return redraw;
