@@ -19,6 +19,7 @@
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
+#include "tools/common/framed_window.h"
 #include "tools/common/interrupt_key.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
@@ -29,16 +30,11 @@ namespace picklist {
 
 namespace {
 
-constexpr std::uint16_t WINDOW_FLAGS =
-    BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
-constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
-constexpr std::uint32_t REPEAT_INTERVAL = 5;
 // Attribute numbers of the default table: reverse for the current row, bright for the
 // hot-key letters, white on black for the column header.
 constexpr std::int16_t ATTR_CURRENT = 1;
 constexpr std::int16_t ATTR_HEADER = 3;
 constexpr std::int16_t ATTR_MARKED = 5;
-constexpr std::int16_t ATTR_BARS = 1;
 constexpr const char* MARK_TEXT = "* ";
 constexpr const char* UNMARK_TEXT = "  ";
 constexpr int MARK_LENGTH = 2;
@@ -459,16 +455,10 @@ void make_list(const Options& options, const std::vector<SourceLine>& lines, Lis
     list.xa.presence = 1u << XA_BD_ATTRIBUTE;
     list.xa.items[XA_BD_ATTRIBUTE] = list.border.data();
   }
-  PanelField& window = list.window;
-  window.fill = ' ';
-  window.level = WINDOW_LEVEL;
+  frame_window(list.window, list.value, list.xa);
   // The two-step click (the first makes a line current, a click on the current line chooses
   // it) is for the pick list; in a table a double click edits the cell under the mouse.
-  window.flags =
-      list.columns ? static_cast<std::uint16_t>(WINDOW_FLAGS & ~NO_AUTO_EXIT) : WINDOW_FLAGS;
-  window.element_size = window.occurrences = 1;
-  window.data = list.value;
-  window.xa = &list.xa;
+  if (list.columns) list.window.flags &= static_cast<std::uint16_t>(~NO_AUTO_EXIT);
 }
 
 // The browse window for the screen as it is now, the table widened to it.
@@ -515,9 +505,9 @@ void set_up_browse(const Screen* screen, const Options& options, List& list, Run
   }
   browse.attr_current = ATTR_CURRENT;
   browse.attr_header = ATTR_HEADER;
-  browse.attr_bars = ATTR_BARS;
+  browse.attr_bars = FRAMED_WINDOW_BARS;
   browse.attr_marked = ATTR_MARKED;
-  browse.repeat_interval = REPEAT_INTERVAL;
+  browse.repeat_interval = FRAMED_WINDOW_REPEAT;
   browse.callback = key_hook;
   browse.context = &run_state;
   run_state.browse = &browse;
