@@ -32,7 +32,7 @@ _vantrel() {
         COMPREPLY=($(compgen -W "cp437 utf-8" -- "$cur"))
         return 0
       fi ;;
-    formprint) options="-b $options" takes=panels ;;
+    formprint) options="-b --svg --html $options" takes=panels ;;
     hisurvey | hiremap | pictfix) takes=panels ;;
     libcat) options="-v $options" ;;
     reflist)

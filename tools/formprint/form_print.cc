@@ -8,9 +8,11 @@
 
 #include "fieldvalue/value_preparation.h"
 #include "panelfile/panel_loader.h"
+#include "platform/video.h"
 #include "runtime/break_handling.h"
 #include "runtime/panel_display.h"
 #include "runtime/screen_buffer.h"
+#include "runtime/screen_picture.h"
 #include "startup/screen_startup.h"
 
 namespace vantrel {
@@ -112,16 +114,19 @@ void print_column_ruler_bottom(const Screen* screen, std::FILE* out) {
   write(out, rulers_for(screen->virtual_last_column).bottom);
 }
 
-void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out) {
-  // The fields of each level, in table order: walking these lists visits exactly the fields
-  // that a walk of the whole panel over the visible range L..L would, without passing over
-  // all the others for every level.
+namespace {
+
+// Draws each level 0 to 127 that has fields, in order, and hands it to show(level). The
+// fields of each level are kept in table order: walking these lists visits exactly the
+// fields that a walk of the whole panel over the visible range L..L would, without passing
+// over all the others for every level. Stops after a level once out has failed.
+template <typename Show>
+void for_each_drawn_level(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out,
+                          Show&& show) {
   std::vector<PanelField*> levels[LEVELS];
   for (int i = 1; i < PANEL_FIELD_TABLE_SIZE && panel.fields[i] != nullptr; ++i) {
     if (panel.fields[i]->level < LEVELS) levels[panel.fields[i]->level].push_back(panel.fields[i]);
   }
-  std::vector<char> row(static_cast<std::size_t>(screen->virtual_last_column) + 2);
-  std::string page;
   bool cleared = false;
   for (int level = 0; level < LEVELS; ++level) {
     std::vector<PanelField*>& fields = levels[level];
@@ -136,13 +141,29 @@ void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, 
       clear_screen_count(screen);
       cleared = true;
     }
-    std::fprintf(out, "PANEL: %s    LEVEL: %-1d\n\n\n\n", panel.file_name, level);
-    screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(level);
-    prepare_field_list_values(screen, fields.data(), KEEP_CONTENTS,
-                              PREPARE_ENTRY_FIELDS | PREPARE_OTHER_FIELDS);
-    draw_field_list(screen, fields.data(), DRAW_NO_SAVE | border_flag, 0);
-    screen_refresh(screen, REFRESH_FIELDS);
+    show(level, [&] {
+      screen->lowest_level = screen->highest_level = static_cast<std::int16_t>(level);
+      prepare_field_list_values(screen, fields.data(), KEEP_CONTENTS,
+                                PREPARE_ENTRY_FIELDS | PREPARE_OTHER_FIELDS);
+      draw_field_list(screen, fields.data(), DRAW_NO_SAVE | border_flag, 0);
+      screen_refresh(screen, REFRESH_FIELDS);
+    });
+    if (std::ferror(out)) return;  // the output is lost: no use drawing the other levels
+  }
+}
 
+void write_to_file(void* context, const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, static_cast<std::FILE*>(context));
+}
+
+}  // namespace
+
+void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, std::FILE* out) {
+  std::vector<char> row(static_cast<std::size_t>(screen->virtual_last_column) + 2);
+  std::string page;
+  for_each_drawn_level(screen, panel, border_flag, out, [&](int level, auto&& draw) {
+    std::fprintf(out, "PANEL: %s    LEVEL: %-1d\n\n\n\n", panel.file_name, level);
+    draw();
     print_column_ruler_top(screen, out);
     page.clear();
     for (int r = 0; r <= screen->virtual_last_row; ++r) {
@@ -159,12 +180,44 @@ void print_level_pages(Screen* screen, Panel& panel, std::uint16_t border_flag, 
     write(out, page);
     print_column_ruler_bottom(screen, out);
     std::fputs("\f\n", out);
-    if (std::ferror(out)) return;  // the output is lost: no use drawing the other levels
-  }
+  });
+}
+
+void print_level_pictures(Screen* screen, Panel& panel, std::uint16_t border_flag, LevelOutput form,
+                          std::FILE* out) {
+  if (form == LevelOutput::HTML) write_picture_html_head(panel.file_name, write_to_file, out);
+  std::string title;
+  for_each_drawn_level(screen, panel, border_flag, out, [&](int level, auto&& draw) {
+    draw();
+    title = std::string(panel.file_name) + " level " + std::to_string(level);
+    CellPicture picture = screen_picture(screen, title.c_str());
+    picture.blink = video_display().blink;
+    if (form == LevelOutput::SVG)
+      write_picture_svg(picture, write_to_file, out);
+    else
+      write_picture_html_grid(picture, write_to_file, out);
+  });
+  if (form == LevelOutput::HTML) write_picture_html_end(write_to_file, out);
 }
 
 int print_panel_layout(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // --svg and --html may stand anywhere before the panel's name; they are taken out of the
+  // argument list (in place) and the rest of the command line is read as it always was.
+  LevelOutput form = LevelOutput::PAGE;
+  int kept = 1;
+  bool before_name = true;
+  for (int i = 1; i < argc; ++i) {
+    if (before_name && std::strcmp(argv[i], "--svg") == 0) {
+      form = LevelOutput::SVG;
+    } else if (before_name && std::strcmp(argv[i], "--html") == 0) {
+      form = LevelOutput::HTML;
+    } else {
+      before_name = before_name && argv[i][0] == '-';
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   if (argc < 2) return usage();
   const char* name = argv[1];
   std::uint16_t border_flag = 0;
@@ -203,8 +256,12 @@ int print_panel_layout(int argc, char** argv) {
 
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-  mark_blank_fills(panel);
-  print_level_pages(screen, panel, border_flag, stdout);
+  if (form == LevelOutput::PAGE) {
+    mark_blank_fills(panel);
+    print_level_pages(screen, panel, border_flag, stdout);
+  } else {
+    print_level_pictures(screen, panel, border_flag, form, stdout);
+  }
 
   break_disable();
   screen_close(&screen);
