@@ -7,7 +7,8 @@
 # every file is rewritten; the files are restored before each command, outside the timing,
 # and put on disk so that no sync in a run pays for the restore. Standard error goes
 # through a pipe, as to a terminal or a log. Prints medians with their ranges over the
-# rounds and the ratios of the same rounds (target: at most 1.3 against the ideal).
+# rounds and the ratios of the same rounds (target: at most 1.3 against the ideal). With
+# VANTREL_BEFORE=DIR (another build directory) that build's tools run in the same rounds.
 #   bash bench/rewrite_tools.sh [COUNT] [DIRS] [ROUNDS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,12 +42,20 @@ find . -name '*.pnl' | sort > "$work/names"
 bytes=$(du -sb . | cut -f1)
 . "$top/bench/timing.sh"
 each() { xargs -n 1000 -a "$work/names" "$@"; }
+hiremap_in() { echo "each sh -c '$1/tools/hiremap/hiremap \"\$@\" <$control' hiremap 2>&1 | cat >$2"; }
+pictfix_in() { echo "each $1/tools/pictfix/pictfix 2>&1 | cat >$2"; }
+before=()
+if [ -n "${VANTREL_BEFORE:-}" ]; then
+  before=(before_hiremap "$(hiremap_in "$VANTREL_BEFORE" /dev/null)"
+    before_pictfix "$(pictfix_in "$VANTREL_BEFORE" /dev/null)")
+fi
 rounds "$round_count" restore \
   cat "each cat >/dev/null" \
   sed_i "LC_ALL=C each sed -i 's/VL/VM/'" \
   ideal "each $build/bench/rewrite_ideal 2>&1 | cat >/dev/null" \
-  hiremap "each sh -c '$build/tools/hiremap/hiremap \"\$@\" <$control' hiremap 2>&1 | cat >$work/hiremap.log" \
-  pictfix "each $build/tools/pictfix/pictfix 2>&1 | cat >$work/pictfix.log"
+  hiremap "$(hiremap_in "$build" "$work/hiremap.log")" \
+  pictfix "$(pictfix_in "$build" "$work/pictfix.log")" \
+  "${before[@]}"
 converted_h=$(grep -c 'converted' "$work/hiremap.log" || true)
 converted_p=$(grep -c 'converted' "$work/pictfix.log" || true)
 machine_line
@@ -59,3 +68,9 @@ printf 'hiremap:          %s s  ratio %s to the ideal, %s to sed -i  (%d files r
   "$(time_of hiremap)" "$(ratio_of hiremap ideal)" "$(ratio_of hiremap sed_i)" "$converted_h"
 printf 'pictfix:          %s s  ratio %s to the ideal, %s to sed -i  (%d files rewritten)\n' \
   "$(time_of pictfix)" "$(ratio_of pictfix ideal)" "$(ratio_of pictfix sed_i)" "$converted_p"
+if [ -n "${VANTREL_BEFORE:-}" ]; then
+  for tool in hiremap pictfix; do
+    printf 'before %s: %s s  ratio %s to the ideal\n' "$tool" "$(time_of before_$tool)" \
+      "$(ratio_of before_$tool ideal)"
+  done
+fi

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "components/edit_line.h"
+#include "components/entry_request.h"
 #include "components/field_help.h"
 #include "components/messages.h"
 #include "components/window_records.h"
@@ -12,6 +14,7 @@
 #include "fieldvalue/key_filters.h"
 #include "fieldvalue/number_description.h"
 #include "fieldvalue/value_text.h"
+#include "fieldvalue/xa_item.h"
 #include "platform/memory.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
@@ -24,49 +27,6 @@ namespace {
 // An answer of the field type tables without its 10h bit.
 constexpr std::uint16_t ANSWER_CODE = 0x0F;
 
-// The keys that end an entry run whatever the cursor position.
-bool is_leave_key(std::uint16_t code) {
-  switch (code) {
-    case FN_ESC:
-    case FN_F12:
-    case FN_TAB:
-    case FN_SHIFT_TAB:
-    case FN_HOME:
-    case FN_END:
-    case FN_F3:
-    case FN_SHIFT_F3:
-    case FN_CTRL_HOME:
-    case FN_CTRL_END:
-    case FN_PAD_ENTER:
-    case MOUSE_LEFT_PRESS:
-    case MOUSE_RIGHT_PRESS:
-    case FN_F4:      // once its check has passed
-    case FN_RESIZE:  // the caller lays the screen out again and enters the field anew
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The keys that try to leave the field once its check passes.
-bool leaves_after_check(std::uint16_t code) {
-  switch (code) {
-    case FN_ENTER:
-    case FN_TAB:
-    case FN_SHIFT_TAB:
-    case FN_UP:
-    case FN_DOWN:
-    case FN_F3:
-    case FN_SHIFT_F3:
-    case FN_CTRL_HOME:
-    case FN_CTRL_END:
-    case FN_PAD_ENTER:
-      return true;
-    default:
-      return false;
-  }
-}
-
 constexpr std::size_t REFUSAL_TEXT_SIZE = 80;
 constexpr const char* CHOICE_TEXT = "Type the first letter of a choice";
 constexpr const char* ENTER_TEXT = "Press Enter to go on";
@@ -74,21 +34,20 @@ constexpr const char* ENTER_TEXT = "Press Enter to go on";
 struct Entry {
   Screen* screen;
   FieldView view;
-  int type;      // entry type as the tables are indexed
-  bool picture;  // a usable entry picture
-  bool insert;   // insert mode in force for this pass
+  int type;       // entry type as the tables are indexed
+  EditLine edit;  // the line's positions; its text is set by line_edit()
+  bool insert;    // insert mode in force for this pass
   bool changed;
   bool leave;         // the pass asks to leave the field
   bool reason_shown;  // the message line says why the field was not left
-  int first, end;     // entry positions of a line: first, one past the last
-  int line_length;    // bytes of a line that the cursor can reach
   int max_scroll;
 
   int pos() const { return view.scroll_column + view.cursor_column; }
   char* line() const { return view_line_text(view, view.cursor_row) - view.scroll_column; }
-  unsigned char at(int p) const { return static_cast<unsigned char>(line()[p]); }
-  bool entry_at(int p) const {
-    return p >= 0 && p < line_length && (!picture || is_entry_position(&view, p));
+  // The model of the cursor's line.
+  EditLine& line_edit() {
+    edit.text = line();
+    return edit;
   }
   int attribute() const { return view.alt_highlight != 0 ? view.alt_highlight : view.highlight; }
   bool shows_value() const { return !(view.flags & ENTRY) || (view.flags & SHOW_VALUE); }
@@ -181,54 +140,17 @@ void move_to(Entry& e, int p) {
   place_cursor(e);
 }
 
-int previous_position(const Entry& e, int p) {
-  int q = p - 1;
-  while (q > e.first && !e.entry_at(q)) --q;
-  return q < e.first ? e.first : q;
-}
-
-int next_position(const Entry& e, int p) {
-  int q = p + 1;
-  while (q < e.end && !e.entry_at(q)) ++q;
-  return q > e.end ? e.end : q;
-}
-
-// Just after the last character that is not the fill character; the end position when the
-// line holds only fill characters.
-int end_of_text(const Entry& e) {
-  int p = e.end;
-  while (p > 0 && e.at(p - 1) == e.view.fill) --p;
-  if (p == 0) return e.end;
-  while (p < e.end && !e.entry_at(p)) ++p;
-  return p;
-}
-
-bool word_at(const Entry& e, int p) {
-  return e.entry_at(p) && e.at(p) != ' ';
-}
-
 // The line's entry positions, from the picture when there is a usable one.
 void find_positions(Entry& e) {
   const int usable = usable_length(&e.view);
-  e.line_length = (e.view.mode & ENTRY_LONG_LINES) ? usable : e.view.width;
+  e.edit.length = (e.view.mode & ENTRY_LONG_LINES) ? usable : e.view.width;
+  e.edit.fill = static_cast<unsigned char>(e.view.fill);
   e.max_scroll = usable - e.view.width;
   if (e.max_scroll < 0) e.max_scroll = 0;
-  if (e.picture) {
-    int first = -1, last = -1;
-    for (int p = 0; p < e.line_length; ++p) {
-      if (!is_entry_position(&e.view, p)) continue;
-      if (first < 0 && p >= e.view.scroll_column) first = p;
-      last = p;
-    }
-    if (first >= 0) {
-      e.first = first;
-      e.end = last + 1;
-      return;
-    }
-    e.picture = false;
-  }
-  e.first = 0;
-  e.end = e.line_length;
+  e.edit.picture = field_has_mask(&e.view) ? xa_item(&e.view, XA_PICTURE) : nullptr;
+  e.edit.picture_length =
+      e.edit.picture != nullptr ? static_cast<int>(std::strlen(e.edit.picture)) : 0;
+  e.edit.find_positions(e.view.scroll_column);
 }
 
 // Says on the message line why the field cannot be left, in place of the help line. The
@@ -288,7 +210,7 @@ bool check_field(Entry& e) {
       return true;
     case CHECK_CHANGED:
     case CHECK_INVALID_CHANGED: {
-      const int p = e.first;
+      const int p = e.edit.first;
       e.view.cursor_column = 0;
       draw_line(e);
       move_to(e, p);
@@ -306,7 +228,7 @@ bool check_field(Entry& e) {
 // back to its start.
 void leave_to_next_row(Entry& e) {
   scroll_by(e, -e.view.scroll_column);
-  e.view.cursor_column = static_cast<std::int16_t>(e.first - e.view.scroll_column);
+  e.view.cursor_column = static_cast<std::int16_t>(e.edit.first - e.view.scroll_column);
   ++e.view.cursor_row;
   e.leave = true;
 }
@@ -336,27 +258,26 @@ void type_character(Entry& e, bool insert, bool retype) {
       return;
     }
     if (answer & ~FILTER_REDRAW) return;
-    if ((e.view.flags & CLEAR_ON_TYPING) && e.pos() == e.first && !insert) {
-      std::memset(e.line() + e.pos(), e.view.fill, e.line_length - e.pos());
+    if ((e.view.flags & CLEAR_ON_TYPING) && e.pos() == e.edit.first && !insert) {
+      e.line_edit().clear_from(e.pos());
       draw_line(e);
     }
   }
   const int p = e.pos();
-  if (p >= e.end) {
+  if (p >= e.edit.end) {
     field_full(e);
     return;
   }
-  char* line = e.line();
+  EditLine& line = e.line_edit();
   if (insert) {
-    const unsigned char last = static_cast<unsigned char>(line[e.line_length - 1]);
-    if ((e.view.mode & ENTRY_KEEP_LINE_END) && last != ' ' && last != e.view.fill) {
+    if ((e.view.mode & ENTRY_KEEP_LINE_END) && !line.end_is_blank()) {
       beep(e);
       return;
     }
-    std::memmove(line + p + 1, line + p, e.line_length - p - 1);
-    line[p] = ' ';
+    line.insert(p, static_cast<char>(e.view.key));
+  } else {
+    line.put(p, static_cast<char>(e.view.key));
   }
-  line[p] = static_cast<char>(e.view.key);
   e.changed = true;
   if (e.shows_value()) {
     select_attribute(e.screen, e.attribute());
@@ -370,29 +291,22 @@ void type_character(Entry& e, bool insert, bool retype) {
     }
     screen_refresh(e.screen, REFRESH_FIELD);
   }
-  const int next = next_position(e, p);
+  const int next = line.next_position(p);
   move_to(e, next);
-  if (next >= e.end) field_full(e);
-}
-
-// Removes the character at p; the rest of the line moves left, the fill character at its end.
-void delete_at(Entry& e, int p) {
-  if (p >= e.line_length) return;
-  char* line = e.line();
-  std::memmove(line + p, line + p + 1, e.line_length - p - 1);
-  line[e.line_length - 1] = static_cast<char>(e.view.fill);
+  if (next >= e.edit.end) field_full(e);
 }
 
 void backspace(Entry& e) {
   const int old = e.pos();
-  if (old <= e.first) return;
-  const bool old_was_fill = old >= e.end || e.at(old) == e.view.fill;
-  const int p = previous_position(e, old);
+  if (old <= e.edit.first) return;
+  EditLine& line = e.line_edit();
+  const bool old_was_fill = old >= line.end || line.at(old) == line.fill;
+  const int p = line.previous_position(old);
   move_to(e, p);
   if (e.insert) {
-    delete_at(e, p);
+    line.remove(p);
   } else {
-    e.line()[p] = old_was_fill ? static_cast<char>(e.view.fill) : ' ';
+    line.put(p, old_was_fill ? static_cast<char>(line.fill) : ' ');
   }
   e.changed = true;
   draw_line(e);
@@ -400,24 +314,25 @@ void backspace(Entry& e) {
 
 void left(Entry& e) {
   const int p = e.pos();
-  if (p > e.first) {
-    int q = previous_position(e, p);
-    if (p >= e.end && q > e.first) q = previous_position(e, q);
+  if (p > e.edit.first) {
+    const EditLine& line = e.line_edit();
+    int q = line.previous_position(p);
+    if (p >= line.end && q > line.first) q = line.previous_position(q);
     move_to(e, q);
     return;
   }
   if (!check_field(e)) return;
-  e.view.cursor_column = static_cast<std::int16_t>(e.end - 1 - e.view.scroll_column);
+  e.view.cursor_column = static_cast<std::int16_t>(e.edit.end - 1 - e.view.scroll_column);
   --e.view.cursor_row;
   e.leave = true;
 }
 
 void right(Entry& e) {
-  if (e.pos() >= e.end) {
+  if (e.pos() >= e.edit.end) {
     beep(e);
     return;
   }
-  e.view.key = e.at(e.pos());
+  e.view.key = e.line_edit().at(e.pos());
   type_character(e, false, true);
 }
 
@@ -428,16 +343,16 @@ void up_down(Entry& e, int step) {
 }
 
 void home(Entry& e) {
-  if (e.pos() == e.first && e.view.scroll_column == 0) {
+  if (e.pos() == e.edit.first && e.view.scroll_column == 0) {
     if (check_field(e)) e.leave = true;
     return;
   }
   scroll_by(e, -e.view.scroll_column);
-  move_to(e, e.first);
+  move_to(e, e.edit.first);
 }
 
 void end(Entry& e, bool may_leave) {
-  const int target = end_of_text(e);
+  const int target = e.line_edit().end_of_text();
   if (target == e.pos()) {
     if (may_leave && check_field(e)) e.leave = true;
     return;
@@ -446,11 +361,8 @@ void end(Entry& e, bool may_leave) {
 }
 
 void word_left(Entry& e) {
-  int q = e.pos();
-  while (q > e.first && !word_at(e, q - 1)) --q;
-  while (q > e.first && word_at(e, q - 1)) --q;
-  while (q < e.end && !e.entry_at(q)) ++q;
-  if (q != e.pos() && q < e.pos()) {
+  const int q = e.line_edit().previous_word(e.pos());
+  if (q < e.pos()) {
     move_to(e, q);
     return;
   }
@@ -459,7 +371,7 @@ void word_left(Entry& e) {
   // is on the top row); the outer loop scrolls the occurrences or ends the entry run when
   // that row is not shown.
   --e.view.cursor_row;
-  const int target = end_of_text(e);
+  const int target = e.line_edit().end_of_text();
   if (e.view.cursor_row >= 0) {
     move_to(e, target);
   } else {
@@ -469,14 +381,12 @@ void word_left(Entry& e) {
 }
 
 void word_right(Entry& e) {
-  int q = e.pos();
-  while (q < e.end && word_at(e, q)) ++q;
-  while (q < e.end && !word_at(e, q)) ++q;
-  if (q < e.end) {
+  const int q = e.line_edit().next_word(e.pos());
+  if (q < e.edit.end) {
     move_to(e, q);
     return;
   }
-  const int target = end_of_text(e);
+  const int target = e.line_edit().end_of_text();
   if (target != e.pos()) {
     move_to(e, target);
     return;
@@ -495,7 +405,7 @@ void page(Entry& e, int direction) {
 }
 
 bool at_line_start(const Entry& e) {
-  return e.pos() == e.first && e.view.scroll_column == 0 && e.view.occurrences > 1;
+  return e.pos() == e.edit.first && e.view.scroll_column == 0 && e.view.occurrences > 1;
 }
 
 // Ctrl-Del: at the start of a line of several occurrences the occurrence is deleted (those
@@ -514,7 +424,7 @@ void delete_occurrence_or_rest(Entry& e) {
     draw_rows(e);
     return;
   }
-  std::memset(e.line() + e.pos(), e.view.fill, e.line_length - e.pos());
+  e.line_edit().clear_from(e.pos());
   e.changed = true;
   draw_line(e);
 }
@@ -609,7 +519,8 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     if (mouse_in_field(s, e.view)) {
       const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
       const int p = e.view.scroll_column + c;
-      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.entry_at(p) || p >= e.end)
+      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.edit.entry_at(p) ||
+          p >= e.edit.end)
         return redraw | ACTION_REFUSE;
       e.view.cursor_row = static_cast<std::int16_t>(r);
       e.view.cursor_column = static_cast<std::int16_t>(c);
@@ -650,100 +561,80 @@ std::uint16_t next_event(Entry& e) {
   return event;
 }
 
-// Typing, leaving and editing keys; false for any other code.
-bool typing_key(Entry& e, std::uint16_t code) {
-  switch (code) {
-    case 0:
-      type_character(e, e.insert, false);
-      return true;
-    case FN_HELP:
+// Applies one request to the field.
+void apply_request(Entry& e, EntryRequest request) {
+  switch (request) {
+    case EntryRequest::NONE:
+      return;
+    case EntryRequest::TYPE_QUESTION_MARK:
       e.view.key = '?';
+      [[fallthrough]];
+    case EntryRequest::TYPE_CHARACTER:
       type_character(e, e.insert, false);
-      return true;
-    case FN_ENTER:
+      return;
+    case EntryRequest::ENTER:
       enter_key(e);
-      return true;
-    case FN_ESC:
-    case FN_F12:
-    case MOUSE_RIGHT_PRESS:
+      return;
+    case EntryRequest::CANCEL:
       e.leave = true;
-      return true;
-    case FN_TAB:
-    case FN_F3:
-    case FN_CTRL_HOME:
-    case FN_CTRL_END:
-    case FN_SHIFT_F3:
-    case FN_PAD_ENTER:
-    case FN_SHIFT_TAB:
-    case MOUSE_LEFT_PRESS:
+      return;
+    case EntryRequest::LEAVE:
       if (check_field(e)) e.leave = true;
-      return true;
-    case FN_BACKSPACE:
+      return;
+    case EntryRequest::CHECK_HOOK_LEAVE:
+      check_and_leave(e);
+      return;
+    case EntryRequest::PREVIOUS_CHARACTER:
+      left(e);
+      return;
+    case EntryRequest::NEXT_CHARACTER:
+      right(e);
+      return;
+    case EntryRequest::PREVIOUS_ROW:
+      up_down(e, -1);
+      return;
+    case EntryRequest::NEXT_ROW:
+      up_down(e, 1);
+      return;
+    case EntryRequest::LINE_START:
+      home(e);
+      return;
+    case EntryRequest::SCROLL_START:
+      scroll_by(e, -e.view.scroll_column);
+      move_to(e, e.edit.first);
+      return;
+    case EntryRequest::LINE_END:
+      end(e, true);
+      return;
+    case EntryRequest::TEXT_END:
+      end(e, false);
+      return;
+    case EntryRequest::PREVIOUS_WORD:
+      word_left(e);
+      return;
+    case EntryRequest::NEXT_WORD:
+      word_right(e);
+      return;
+    case EntryRequest::PREVIOUS_PAGE:
+      page(e, -1);
+      return;
+    case EntryRequest::NEXT_PAGE:
+      page(e, 1);
+      return;
+    case EntryRequest::DELETE_PREVIOUS:
       backspace(e);
-      return true;
-    case FN_DEL:
-      delete_at(e, e.pos());
+      return;
+    case EntryRequest::DELETE_CHARACTER:
+      e.line_edit().remove(e.pos());
       e.changed = true;
       draw_line(e);
-      return true;
-    case FN_CTRL_DEL:
+      return;
+    case EntryRequest::DELETE_OCCURRENCE:
       delete_occurrence_or_rest(e);
-      return true;
-    case FN_CTRL_INS:
+      return;
+    case EntryRequest::INSERT_OCCURRENCE:
       insert_occurrence(e);
-      return true;
-    case FN_F4:
-      check_and_leave(e);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Cursor, word, scroll and page moves; false for any other code.
-bool moving_key(Entry& e, std::uint16_t code) {
-  switch (code) {
-    case FN_LEFT:
-      left(e);
-      return true;
-    case FN_RIGHT:
-      right(e);
-      return true;
-    case FN_UP:
-      up_down(e, -1);
-      return true;
-    case FN_DOWN:
-      up_down(e, 1);
-      return true;
-    case FN_HOME:
-      home(e);
-      return true;
-    case FN_CTRL_LEFT:
-      scroll_by(e, -e.view.scroll_column);
-      move_to(e, e.first);
-      return true;
-    case FN_END:
-      end(e, true);
-      return true;
-    case FN_CTRL_RIGHT:
-      end(e, false);
-      return true;
-    case FN_ALT_LEFT:
-      word_left(e);
-      return true;
-    case FN_ALT_RIGHT:
-      word_right(e);
-      return true;
-    case FN_PGUP:
-    case FN_F7:
-      page(e, -1);
-      return true;
-    case FN_PGDN:
-    case FN_F8:
-      page(e, 1);
-      return true;
-    default:
-      return false;
+      return;
   }
 }
 
@@ -765,7 +656,7 @@ const char* leave_refusal_text(const Entry& e) {
 void key_loop(Entry& e) {
   e.leave = false;
   while (!e.leave) {
-    e.insert = e.screen->insert_mode != 0 && !e.picture;
+    e.insert = e.screen->insert_mode != 0 && e.edit.picture == nullptr;
     std::uint16_t event = next_event(e);
     if (event == FN_RESIZE) {
       e.view.key = 0;
@@ -777,7 +668,7 @@ void key_loop(Entry& e) {
     e.view.key_code = event;
     if (answer & ACTION_REDRAW) place_cursor(e);
     if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
-      if ((event >> 8) == 0 && leaves_after_check(event)) {
+      if ((event >> 8) == 0 && request_leaves_after_check(event)) {
         if (const char* why = leave_refusal_text(e)) show_reason(e, why);
       }
       beep(e);
@@ -788,7 +679,7 @@ void key_loop(Entry& e) {
     const std::uint16_t code = (event >> 8) != 0 ? 0 : event;
     e.view.key_code = code;
     if (code > MOUSE_RIGHT_PRESS) continue;
-    if (!typing_key(e, code)) moving_key(e, code);
+    apply_request(e, entry_request(code));
   }
 }
 
@@ -803,21 +694,20 @@ void draw_whole_field(Entry& e) {
 // entry position when in column 0, or where the mouse points into the field.
 void place_start_cursor(Entry& e) {
   if (!(e.view.mode & ENTRY_RESUME)) e.view.cursor_column = e.view.cursor_row = 0;
-  e.picture = field_has_mask(&e.view);
   find_positions(e);
   // A position kept from an earlier run (or read with the field) that no longer fits the
   // field would address text outside it.
   e.view.top_occurrence = clamp(e.view.top_occurrence, 0, e.view.occurrences - e.view.height);
   e.view.scroll_column = clamp(e.view.scroll_column, 0, e.max_scroll);
   e.view.cursor_row = clamp(e.view.cursor_row, 0, e.view.height - 1);
-  e.view.cursor_column = clamp(e.view.cursor_column, 0, e.line_length - e.view.scroll_column);
-  if (e.view.cursor_column == 0 && e.first > e.view.scroll_column)
-    e.view.cursor_column = static_cast<std::int16_t>(e.first - e.view.scroll_column);
+  e.view.cursor_column = clamp(e.view.cursor_column, 0, e.edit.length - e.view.scroll_column);
+  if (e.view.cursor_column == 0 && e.edit.first > e.view.scroll_column)
+    e.view.cursor_column = static_cast<std::int16_t>(e.edit.first - e.view.scroll_column);
   if (mouse_in_field(e.screen, e.view) && e.type != ENTRY_TYPE_CHOICE &&
       e.type != ENTRY_TYPE_CYCLE) {
     const int c = e.screen->input->mouse_column - e.view.column;
     const int p = e.view.scroll_column + c;
-    if (e.entry_at(p) && p < e.end) {
+    if (e.edit.entry_at(p) && p < e.edit.end) {
       e.view.cursor_column = static_cast<std::int16_t>(c);
       e.view.cursor_row = static_cast<std::int16_t>(e.screen->input->mouse_row - e.view.row);
     }
@@ -830,7 +720,7 @@ void run_key_loops(Entry& e) {
   for (;;) {
     key_loop(e);
     if (!e.changed && e.view.key_code == FN_ENTER) e.view.key_code = KEY_ENTER_UNCHANGED;
-    if (is_leave_key(e.view.key_code)) return;
+    if (request_ends_entry(e.view.key_code)) return;
     if (e.view.cursor_row >= 0 && e.view.cursor_row < e.view.height) {
       if (e.view.cursor_column >= e.view.width) scroll_by(e, e.max_scroll);
       continue;
@@ -938,8 +828,8 @@ int field_entry(Screen* screen, FieldView& caller) {
   const bool esc = e.view.key_code == FN_ESC;
   put_back_highlight(e, kept, esc);
   if (e.view.mode & ENTRY_HELP_LINE) clear_messages(screen, SHOWN_HELP_LINE);
-  e.view.entry_word_1 = static_cast<std::uint16_t>(e.first);
-  e.view.entry_word_2 = static_cast<std::uint16_t>(e.end);
+  e.view.entry_word_1 = static_cast<std::uint16_t>(e.edit.first);
+  e.view.entry_word_2 = static_cast<std::uint16_t>(e.edit.end);
   caller = e.view;
   undo_on_escape(e, caller, undo, size, esc);
   caller.mode &= static_cast<std::uint16_t>(~(ENTRY_RESUME | ENTRY_REDRAW_ALL));
