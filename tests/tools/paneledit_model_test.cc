@@ -9,7 +9,10 @@
 
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
+#include "runtime/screen_buffer.h"
+#include "startup/screen_startup.h"
 #include "support/test_directory.h"
+#include "tools/formprint/form_print.h"
 #include "tools/paneledit/edit_model.h"
 
 namespace vantrel {
@@ -226,6 +229,37 @@ TEST(EditModel, UntouchedBytesStayAsTheyWere) {
   EXPECT_EQ(static_cast<unsigned char>(edited[changed[0]]),
             static_cast<unsigned char>(original[changed[0]]) + 1);
   EXPECT_EQ(bytes_of(directory.file("ORDERS.PNB")), original);
+}
+
+// The model's panel is what the run time draws: pictured as formprint pictures a file.
+TEST(EditModel, HeldPanelIsDrawnAsTheRunTimeDrawsIt) {
+  EditModel model(80, 25, "NEW.PNL");
+  type(model, 2, 1, "A<B");
+  ASSERT_TRUE(model.add_entry(6, 1, 4));
+  type(model, 0, 3, "up");
+  ASSERT_TRUE(model.set_level(2, 1));
+  HeldPanel held = model.held_panel();
+
+  Screen* screen = nullptr;
+  ASSERT_EQ(screen_create(&screen, nullptr), 0);
+  screen->display_update_mask = 0;
+  ASSERT_EQ(screen_open(&screen, nullptr, 0), 0);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  print_level_pictures(screen, *held.panel, 0, LevelOutput::HTML, out);
+  screen_close(&screen);
+  std::rewind(out);
+  std::string page;
+  for (int c; (c = std::fgetc(out)) != EOF;) page += static_cast<char>(c);
+  std::fclose(out);
+  // Two grids, level 0 then level 1, each with its own fields only.
+  const std::size_t first = page.find("<pre title=\"NEW.PNL level 0\">");
+  const std::size_t second = page.find("<pre title=\"NEW.PNL level 1\">");
+  ASSERT_NE(first, std::string::npos) << page;
+  ASSERT_NE(second, std::string::npos) << page;
+  EXPECT_NE(page.find("A&lt;B"), std::string::npos);
+  EXPECT_LT(page.find("A&lt;B"), second);
+  EXPECT_GT(page.find(">up<"), second);
 }
 
 }  // namespace

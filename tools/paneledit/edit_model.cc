@@ -307,40 +307,50 @@ bool EditModel::redo() {
   return true;
 }
 
+HeldPanel EditModel::held_panel(const std::string& file_name) const {
+  HeldPanel held;
+  held.panel = std::make_unique<Panel>();
+  Panel& panel = *held.panel;
+  panel.header_word_0 = header_word_0_;
+  panel.header_word_2 = header_word_2_;
+  std::memcpy(panel.title, title_.data(), PANEL_TITLE_SIZE);
+  copy_name(panel.file_name, sizeof panel.file_name, file_name.empty() ? file_name_ : file_name);
+  copy_name(panel.found_name, sizeof panel.found_name, found_name_);
+  copy_name(panel.loaded_name, sizeof panel.loaded_name, loaded_name_);
+  const std::size_t n = fields_.size() < PANEL_MAX_FIELDS ? fields_.size() : PANEL_MAX_FIELDS;
+  panel.field_count = static_cast<std::int16_t>(n);
+  held.records.resize(n);
+  held.details.resize(n);
+  held.sequence.resize(n + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const EditField& field = fields_[i];
+    PanelField& record = held.records[i];
+    record = field.record;
+    record.data = const_cast<char*>(field.data.c_str());
+    if (field.has_xa) {
+      held.details[i].presence = field.xa_presence;
+      for (int k = 0; k < xa::ITEM_COUNT; ++k) {
+        if ((field.xa_presence >> k) & 1)
+          held.details[i].items[k] = const_cast<char*>(field.xa_items[k].c_str());
+      }
+      record.xa = &held.details[i];
+    }
+    panel.fields[i + 1] = &record;
+    held.sequence[i + 1] = field.sequence;
+  }
+  return held;
+}
+
 int EditModel::save(const std::string& file_name) {
   const std::string name = file_name.empty() ? file_name_ : file_name;
   if (name.size() >= PANEL_FILE_NAME_SIZE) return REWRITE_BAD_NAME;
   if (fields_.size() > PANEL_MAX_FIELDS) return REWRITE_TOO_LARGE;
-
-  // A panel record pointing at the editor's own bytes: the writer only reads it.
-  auto panel = std::make_unique<Panel>();
-  panel->header_word_0 = header_word_0_;
-  panel->header_word_2 = header_word_2_;
-  std::memcpy(panel->title, title_.data(), PANEL_TITLE_SIZE);
-  copy_name(panel->file_name, sizeof panel->file_name, name);
-  copy_name(panel->found_name, sizeof panel->found_name, found_name_);
-  copy_name(panel->loaded_name, sizeof panel->loaded_name, loaded_name_);
-  std::vector<PanelField> records(fields_.size());
-  std::vector<XaDetails> details(fields_.size());
-  std::vector<std::uint16_t> numbers(fields_.size() + 1);
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const EditField& field = fields_[i];
-    records[i] = field.record;
-    records[i].data = const_cast<char*>(field.data.c_str());
-    if (field.stored_without_terminator_mark) records[i].flags &= ~NO_TERMINATOR;
-    if (field.has_xa) {
-      details[i].presence = field.xa_presence;
-      for (int k = 0; k < xa::ITEM_COUNT; ++k) {
-        if ((field.xa_presence >> k) & 1)
-          details[i].items[k] = const_cast<char*>(field.xa_items[k].c_str());
-      }
-      records[i].xa = &details[i];
-    }
-    panel->fields[i + 1] = &records[i];
-    numbers[i + 1] = field.sequence;
-  }
-  std::uint16_t* sequence = numbers.data();
-  const int result = panel_rewrite(*panel, ORDER_AS_HELD, &sequence);
+  HeldPanel held = held_panel(name);
+  // The records as they go to the file: without the in-memory mark the file did not have.
+  for (std::size_t i = 0; i < held.records.size(); ++i)
+    if (fields_[i].stored_without_terminator_mark) held.records[i].flags &= ~NO_TERMINATOR;
+  std::uint16_t* sequence = held.sequence.data();
+  const int result = panel_rewrite(*held.panel, ORDER_AS_HELD, &sequence);
   if (result >= 0) {
     saved_state_ = state_;
     file_name_ = name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ struct EditField {
   // The loader marks every field NO_TERMINATOR in memory; a file that did not have the mark
   // gets none written back, so that the record's bytes stay as they were.
   bool stored_without_terminator_mark = false;
+};
+
+// A panel record over a model's fields, as the writer and the run time's drawing take it:
+// valid while the model is not changed. Field i + 1 is the model's field i.
+struct HeldPanel {
+  std::unique_ptr<Panel> panel;
+  std::vector<PanelField> records;
+  std::vector<XaDetails> details;
+  std::vector<std::uint16_t> sequence;  // sequence[i + 1]: field i's stored number
 };
 
 class EditModel {
@@ -68,6 +78,9 @@ class EditModel {
   bool redo();
   // Changes since the load or the last save.
   bool modified() const { return state_ != saved_state_; }
+
+  // The fields as a panel record to be saved as file_name (empty: the model's name).
+  HeldPanel held_panel(const std::string& file_name = {}) const;
 
   // Writes the panel to file_name (empty: the name it was loaded by) through the panel
   // writer: atomically, the earlier file kept as the backup; a panel saved to the name it
