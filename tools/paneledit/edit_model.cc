@@ -289,22 +289,21 @@ bool EditModel::set_level(int index, int level) {
   return true;
 }
 
-bool EditModel::undo() {
-  if (undo_.empty()) return false;
-  redo_.push_back(Snapshot{std::move(fields_), state_});
-  fields_ = std::move(undo_.back().fields);
-  state_ = undo_.back().state;
-  undo_.pop_back();
+bool EditModel::step(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+  if (from.empty()) return false;
+  to.push_back(Snapshot{std::move(fields_), state_});
+  fields_ = std::move(from.back().fields);
+  state_ = from.back().state;
+  from.pop_back();
   return true;
 }
 
+bool EditModel::undo() {
+  return step(undo_, redo_);
+}
+
 bool EditModel::redo() {
-  if (redo_.empty()) return false;
-  undo_.push_back(Snapshot{std::move(fields_), state_});
-  fields_ = std::move(redo_.back().fields);
-  state_ = redo_.back().state;
-  redo_.pop_back();
-  return true;
+  return step(redo_, undo_);
 }
 
 HeldPanel EditModel::held_panel(const std::string& file_name) const {

@@ -108,6 +108,8 @@ class EditModel {
     long state;
   };
   std::vector<Snapshot> undo_, redo_;
+  // Goes back to the last state in `from`, keeping the present one in `to`.
+  bool step(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
   long state_ = 0, next_state_ = 1, saved_state_ = 0;
 };
 
