@@ -1,9 +1,6 @@
 #include "panelfile/record_io.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,7 +63,7 @@ void hold_lock(int fd) {
 void close_lock(int fd) {
   std::vector<int>& held = held_locks();
   held.erase(std::remove(held.begin(), held.end(), fd), held.end());
-  ::close(fd);
+  file_close_descriptor(fd);
 }
 
 bool locked_here(const FileVersion& file) {
@@ -194,12 +191,12 @@ int panel_file_open_locked(PanelFileState& state, const char* name) {
   panel_file_close(state);
   panel_file_unlock(state);
   state.name[0] = '\0';
-  state.current = file_open_locked(name, state.name, sizeof state.name,
-                                   batch().on ? complete_before_waiting : nullptr,
-                                   &state.locked_version);
+  state.current =
+      file_open_locked(name, state.name, sizeof state.name,
+                       batch().on ? complete_before_waiting : nullptr, &state.locked_version);
   if (state.current == NO_FILE) return 1;
   // The lock stays with a second descriptor of the same open file after the read closes.
-  state.lock = ::dup(file_descriptor(state.current));
+  state.lock = file_duplicate_descriptor(file_descriptor(state.current));
   if (state.lock < 0) {
     panel_file_close(state);
     return 1;
@@ -230,10 +227,10 @@ void panel_file_remove_stale(const char* name) {
     std::memcpy(directory, path, length);
     directory[length] = '\0';
   }
-  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = file_open_directory(directory);
   if (fd < 0) return;
   remove_stale_temporaries(directory, fd);
-  ::close(fd);
+  file_close_descriptor(fd);
 }
 
 int panel_file_open_write(PanelFileState& state, const char* name) {
@@ -241,8 +238,8 @@ int panel_file_open_write(PanelFileState& state, const char* name) {
   // A file not read under a lock (a new panel, or one not loaded by this run) is locked
   // now, so that two writers of one file do not replace it at once.
   if (state.lock < 0 || std::strcmp(state.locked, name) != 0) {
-    struct stat st;
-    if (::stat(name, &st) == 0) {
+    FileVersion earlier;
+    if (file_version_at(name, earlier)) {
       if (panel_file_open_locked(state, name) != 0) return -1;
       panel_file_close(state);
     }
