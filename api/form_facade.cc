@@ -114,142 +114,191 @@ Form& Form::on_key(KeyHook hook) {
   return *this;
 }
 
-FormResult Form::run() {
-  core::Panel& panel = panel_.impl().record;
-  Screen* screen = session_.impl().screen;
-  int level = level_;
-  if (level < 0) {
-    for (const Field& f : panel_.fields())
-      if (f.is_entry() && f.level() <= HIGHEST_LEVEL && (level < 0 || f.level() < level))
-        level = f.level();
+namespace {
+
+// The level a form enters and its entry fields: all of them, and those entry can work on.
+struct EntryFields {
+  int level = -1;
+  std::vector<int> fields;
+  std::vector<int> entered;
+};
+
+EntryFields entry_fields(const Panel& panel, int level) {
+  EntryFields entry;
+  entry.level = level;
+  if (entry.level < 0) {
+    for (const Field& f : panel.fields())
+      if (f.is_entry() && f.level() <= HIGHEST_LEVEL &&
+          (entry.level < 0 || f.level() < entry.level))
+        entry.level = f.level();
   }
-  std::vector<int> fields;   // the level's entry fields
-  std::vector<int> entered;  // those entry can work on
-  for (const Field& f : panel_.fields()) {
-    if (!f.is_entry() || f.level() != level) continue;
-    fields.push_back(f.number());
+  for (const Field& f : panel.fields()) {
+    if (!f.is_entry() || f.level() != entry.level) continue;
+    entry.fields.push_back(f.number());
     const Rect r = f.rect();
-    if (f.element_size() >= r.width && f.occurrences() >= r.height) entered.push_back(f.number());
+    if (f.element_size() >= r.width && f.occurrences() >= r.height)
+      entry.entered.push_back(f.number());
   }
+  return entry;
+}
 
-  const auto index_of = [&](int number) {
-    auto found = std::find(entered.begin(), entered.end(), number);
-    return found == entered.end() ? -1 : static_cast<int>(found - entered.begin());
-  };
-  // The first field (from the start) that is incomplete or whose check refuses, with
-  // its message shown; -1 when there is none.
-  const auto refused = [&](int from, int to) {
-    for (int k = from; k < to; ++k) {
-      const int number = entered[static_cast<std::size_t>(k)];
-      auto check = checks_.find(number);
-      if (check == checks_.end() || !check->second) continue;
-      if (std::optional<std::string> message = check->second(panel_.field(number).text())) {
-        show_text(screen, *message);
-        return k;
-      }
-    }
-    return -1;
-  };
+// Entry over the fields of a shown form, field after field as the keys lead, with the
+// caller's checks and change hook, until the form is done or cancelled.
+class EntryRun {
+ public:
+  EntryRun(Screen* screen, Panel& panel, const std::vector<int>& entered,
+           const std::map<int, FieldCheck>& checks, const ChangeHook& on_change,
+           KeyHookFilter& hook)
+      : screen_(screen),
+        panel_(panel),
+        record_(panel.impl().record),
+        entered_(entered),
+        count_(static_cast<int>(entered.size())),
+        checks_(checks),
+        on_change_(on_change),
+        hook_(hook) {}
 
-  FormResult result;
-  result.end = FormEnd::done;
-  if (!entered.empty()) {
-    show_levels(screen, panel, level);
-    KeyHookFilter hook(screen, on_key_, FN_F3, FN_ESC);
-    const int count = static_cast<int>(entered.size());
+  FormEnd run() {
     int position = 0;
-    bool resume = false;
-    bool message_shown = false;
     for (;;) {
-      const int number = entered[static_cast<std::size_t>(position)];
-      PanelField& field = *panel.fields[number];
-      const std::string before = panel_.field(number).text();
-      std::uint16_t mode = ENTRY_OPTIONS;
-      if (message_shown) mode &= static_cast<std::uint16_t>(~ENTRY_HELP_LINE);
-      if (field.element_size > field.width) mode |= ENTRY_LONG_LINES;
-      if (resume) mode |= ENTRY_RESUME;
-      FieldView view;
-      make_field_view(screen, view, field);
-      view.mode = mode;
-      view.list = &panel.fields[1];
-      field_entry(screen, view);
-      store_field_view(field, view);
-      hook.rethrow();
-      if (message_shown) {
-        show_message(screen, "");
-        message_shown = false;
-      }
-      resume = false;
-      const Step step = step_for(view.key_code);
-      if (step == Step::cancel) {
-        result.end = FormEnd::cancelled;
-        break;
-      }
-      const std::string after = panel_.field(number).text();
-      if (after != before) {
-        field.flags |= TEXT_STORED;  // what was entered is saved with the panel
-        if (on_change_) on_change_(number, after);
-      }
+      const Step step = enter(position);
+      if (step == Step::cancel) return FormEnd::cancelled;
       if (step == Step::again) {
-        resume = true;
+        resume_ = true;
         continue;
       }
       // Leaving the field: its check first.
       if (refused(position, position + 1) >= 0) {
-        message_shown = true;
+        message_shown_ = true;
         continue;
       }
-      int next = position;
-      switch (step) {
-        case Step::next:
-          next = std::min(position + 1, count - 1);
-          break;
-        case Step::next_or_finish:
-          next = position + 1 < count ? position + 1 : -1;
-          break;
-        case Step::previous:
-          next = std::max(position - 1, 0);
-          break;
-        case Step::first:
-          next = 0;
-          break;
-        case Step::last:
-          next = count - 1;
-          break;
-        case Step::clicked: {
-          const int target =
-              screen->input != nullptr
-                  ? index_of(item_at(screen, screen->input->mouse_column, screen->input->mouse_row))
-                  : -1;
-          if (target < 0) resume = true;
-          next = target < 0 ? position : target;
-          break;
-        }
-        default:
-          next = -1;  // finish
-      }
+      const int next = next_position(step, position);
       if (next >= 0) {
         position = next;
         continue;
       }
-      // Finishing: every field complete, every check passed.
-      const int incomplete = index_of(first_incomplete_field(screen, panel, 0, 0));
-      if (incomplete >= 0) {
-        show_message(screen, INCOMPLETE_TEXT);
-        message_shown = true;
-        position = incomplete;
-        continue;
-      }
-      const int failing = refused(0, count);
-      if (failing >= 0) {
-        message_shown = true;
-        position = failing;
-        continue;
-      }
-      break;
+      const int stop = finish_refused();
+      if (stop < 0) return FormEnd::done;
+      message_shown_ = true;
+      position = stop;
     }
   }
-  for (int number : fields) {
+
+ private:
+  int index_of(int number) const {
+    auto found = std::find(entered_.begin(), entered_.end(), number);
+    return found == entered_.end() ? -1 : static_cast<int>(found - entered_.begin());
+  }
+
+  // The first field (from the start) that is incomplete or whose check refuses, with
+  // its message shown; -1 when there is none.
+  int refused(int from, int to) {
+    for (int k = from; k < to; ++k) {
+      const int number = entered_[static_cast<std::size_t>(k)];
+      auto check = checks_.find(number);
+      if (check == checks_.end() || !check->second) continue;
+      if (std::optional<std::string> message = check->second(panel_.field(number).text())) {
+        show_text(screen_, *message);
+        return k;
+      }
+    }
+    return -1;
+  }
+
+  // Field entry on one field; the step its ending key leads to. A changed value is marked
+  // to be saved and told to the change hook, unless the form is cancelled.
+  Step enter(int position) {
+    const int number = entered_[static_cast<std::size_t>(position)];
+    PanelField& field = *record_.fields[number];
+    const std::string before = panel_.field(number).text();
+    std::uint16_t mode = ENTRY_OPTIONS;
+    if (message_shown_) mode &= static_cast<std::uint16_t>(~ENTRY_HELP_LINE);
+    if (field.element_size > field.width) mode |= ENTRY_LONG_LINES;
+    if (resume_) mode |= ENTRY_RESUME;
+    FieldView view;
+    make_field_view(screen_, view, field);
+    view.mode = mode;
+    view.list = &record_.fields[1];
+    field_entry(screen_, view);
+    store_field_view(field, view);
+    hook_.rethrow();
+    if (message_shown_) {
+      show_message(screen_, "");
+      message_shown_ = false;
+    }
+    resume_ = false;
+    const Step step = step_for(view.key_code);
+    if (step == Step::cancel) return step;
+    const std::string after = panel_.field(number).text();
+    if (after != before) {
+      field.flags |= TEXT_STORED;  // what was entered is saved with the panel
+      if (on_change_) on_change_(number, after);
+    }
+    return step;
+  }
+
+  // The field a step leads to from position; -1 to finish.
+  int next_position(Step step, int position) {
+    switch (step) {
+      case Step::next:
+        return std::min(position + 1, count_ - 1);
+      case Step::next_or_finish:
+        return position + 1 < count_ ? position + 1 : -1;
+      case Step::previous:
+        return std::max(position - 1, 0);
+      case Step::first:
+        return 0;
+      case Step::last:
+        return count_ - 1;
+      case Step::clicked: {
+        const int target = screen_->input != nullptr
+                               ? index_of(item_at(screen_, screen_->input->mouse_column,
+                                                  screen_->input->mouse_row))
+                               : -1;
+        if (target < 0) resume_ = true;
+        return target < 0 ? position : target;
+      }
+      default:
+        return -1;  // finish
+    }
+  }
+
+  // Finishing: every field complete, every check passed. The field to go back to, its
+  // message shown, or -1.
+  int finish_refused() {
+    const int incomplete = index_of(first_incomplete_field(screen_, record_, 0, 0));
+    if (incomplete >= 0) {
+      show_message(screen_, INCOMPLETE_TEXT);
+      return incomplete;
+    }
+    return refused(0, count_);
+  }
+
+  Screen* screen_;
+  Panel& panel_;
+  core::Panel& record_;
+  const std::vector<int>& entered_;
+  const int count_;
+  const std::map<int, FieldCheck>& checks_;
+  const ChangeHook& on_change_;
+  KeyHookFilter& hook_;
+  bool resume_ = false;
+  bool message_shown_ = false;
+};
+
+}  // namespace
+
+FormResult Form::run() {
+  Screen* screen = session_.impl().screen;
+  const EntryFields entry = entry_fields(panel_, level_);
+  FormResult result;
+  result.end = FormEnd::done;
+  if (!entry.entered.empty()) {
+    show_levels(screen, panel_.impl().record, entry.level);
+    KeyHookFilter hook(screen, on_key_, FN_F3, FN_ESC);
+    result.end = EntryRun(screen, panel_, entry.entered, checks_, on_change_, hook).run();
+  }
+  for (int number : entry.fields) {
     FieldValue value;
     value.field = number;
     const Field& f = panel_.field(number);

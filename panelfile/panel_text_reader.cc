@@ -456,42 +456,71 @@ void open_field(Reader& r) {
   ++r.fields;
 }
 
+// fill: a character, a number, or a character written as the text form's escapes; none is
+// a blank.
+bool fill_statement(Reader& r, Line& l) {
+  FieldRecord& record = r.f.record;
+  const char* fill;
+  std::size_t length;
+  Line copy = l;
+  next_word(copy, fill, length);
+  unsigned long value;
+  if (length == 0) {
+    record.fill = ' ';
+  } else if (length == 1) {
+    record.fill = static_cast<std::uint8_t>(fill[0]);
+    l = copy;
+  } else if (parse_number(fill, length, value) && value <= 0xFF) {
+    record.fill = static_cast<std::uint8_t>(value);
+    l = copy;
+  } else {
+    text_buffer_clear(r.scratch);
+    if (!decode_characters(r, fill, length)) return false;
+    if (r.scratch.size != 1) return fail(r, r.line, "fill needs one character or a number");
+    record.fill = r.scratch.data[0];
+    l = copy;
+  }
+  return true;
+}
+
+// flags: the names of the flags set.
+bool flags_statement(Reader& r, Line& l) {
+  FieldRecord& record = r.f.record;
+  for (;;) {
+    const char* name;
+    std::size_t length;
+    next_word(l, name, length);
+    if (length == 0) break;
+    int bit = flag_by_name(name, length);
+    if (bit < 0) return fail(r, r.line, "unknown flag %.*s", static_cast<int>(length), name);
+    record.flags = static_cast<std::uint16_t>(record.flags | bit);
+  }
+  return true;
+}
+
+// xa: the item number and the first text of an extension item; continuations may follow.
+bool xa_statement(Reader& r, Line& l) {
+  if (!close_group(r)) return false;
+  Group& g = r.f.group;
+  if (!read_u8(r, l, "xa item", g.item) || !read_quoted(r, l, "xa")) return false;
+  g.open = true;
+  g.line = r.line;
+  g.continuations = -1;
+  text_buffer_clear(g.text);
+  text_buffer_clear(g.raw);
+  text_buffer_append(g.text, r.scratch.data, r.scratch.size);
+  return true;
+}
+
 bool field_statement(Reader& r, Line& l, const char* word, std::size_t size) {
   Field& f = r.f;
   FieldRecord& record = f.record;
   if (word_is(word, size, "fill")) {
-    const char* fill;
-    std::size_t length;
-    Line copy = l;
-    next_word(copy, fill, length);
-    unsigned long value;
-    if (length == 0) {
-      record.fill = ' ';
-    } else if (length == 1) {
-      record.fill = static_cast<std::uint8_t>(fill[0]);
-      l = copy;
-    } else if (parse_number(fill, length, value) && value <= 0xFF) {
-      record.fill = static_cast<std::uint8_t>(value);
-      l = copy;
-    } else {
-      text_buffer_clear(r.scratch);
-      if (!decode_characters(r, fill, length)) return false;
-      if (r.scratch.size != 1) return fail(r, r.line, "fill needs one character or a number");
-      record.fill = r.scratch.data[0];
-      l = copy;
-    }
+    if (!fill_statement(r, l)) return false;
   } else if (word_is(word, size, "level")) {
     if (!read_u8(r, l, "level", record.level)) return false;
   } else if (word_is(word, size, "flags")) {
-    for (;;) {
-      const char* name;
-      std::size_t length;
-      next_word(l, name, length);
-      if (length == 0) break;
-      int bit = flag_by_name(name, length);
-      if (bit < 0) return fail(r, r.line, "unknown flag %.*s", static_cast<int>(length), name);
-      record.flags = static_cast<std::uint16_t>(record.flags | bit);
-    }
+    if (!flags_statement(r, l)) return false;
   } else if (word_is(word, size, "highlight")) {
     if (!read_u8(r, l, "highlight type", record.highlight_type) ||
         !read_u8(r, l, "highlight modifier", record.highlight_modifier))
@@ -521,15 +550,7 @@ bool field_statement(Reader& r, Line& l, const char* word, std::size_t size) {
     f.has_data = true;
     f.data_line = r.line;
   } else if (word_is(word, size, "xa")) {
-    if (!close_group(r)) return false;
-    Group& g = f.group;
-    if (!read_u8(r, l, "xa item", g.item) || !read_quoted(r, l, "xa")) return false;
-    g.open = true;
-    g.line = r.line;
-    g.continuations = -1;
-    text_buffer_clear(g.text);
-    text_buffer_clear(g.raw);
-    text_buffer_append(g.text, r.scratch.data, r.scratch.size);
+    if (!xa_statement(r, l)) return false;
   } else if (word_is(word, size, "continuations")) {
     if (!f.group.open) return fail(r, r.line, "continuations without an xa statement");
     std::uint8_t value;

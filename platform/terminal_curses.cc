@@ -179,7 +179,10 @@ class CursesTerminal : public TerminalBackend {
   bool size(int* columns, int* rows) override;
 
  private:
+  bool open_tty();
   bool open_screen();
+  void set_up_input();
+  void build_mode_strings();
   void build_key_table();
   void setup_colours();
   void own_signals();
@@ -329,9 +332,8 @@ bool CursesTerminal::open_screen() {
   return true;
 }
 
-bool CursesTerminal::take_over() {
-  if (refused_) return false;  // said once why; asking again changes nothing
-  refused_ = true;
+// The controlling terminal, and the modes to restore at the end; false after the message.
+bool CursesTerminal::open_tty() {
   tty_ = std::fopen("/dev/tty", "r+");
   if (tty_ == nullptr) {
     std::fputs("cannot use the terminal: there is no terminal (/dev/tty)\n", stderr);
@@ -345,34 +347,28 @@ bool CursesTerminal::take_over() {
     fd_ = -1;
     return false;
   }
-  if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
-    fcntl(wake_pipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(wake_pipe[1], F_SETFL, O_NONBLOCK);
-  }
-  SignalGuard guard;
-  // Our handlers first, so that the curses library installs none of its own.
+  return true;
+}
+
+// Our handlers first, so that the curses library installs none of its own. Once a run.
+void install_fatal_handlers() {
   static bool handlers = false;
-  if (!handlers) {
-    handlers = true;
-    std::atexit(emergency_restore);
-    for (int signal_number :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-      struct sigaction old {};
-      sigaction(signal_number, nullptr, &old);
-      if (old.sa_handler == SIG_IGN) continue;  // keep what the program chose to ignore
-      struct sigaction action {};
-      action.sa_handler = on_fatal_signal;
-      sigaction(signal_number, &action, nullptr);
-    }
+  if (handlers) return;
+  handlers = true;
+  std::atexit(emergency_restore);
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    struct sigaction old {};
+    sigaction(signal_number, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // keep what the program chose to ignore
+    struct sigaction action {};
+    action.sa_handler = on_fatal_signal;
+    sigaction(signal_number, &action, nullptr);
   }
-  own_signals();
-  if (!open_screen()) {
-    restore_signals();
-    std::fclose(tty_);
-    tty_ = nullptr;
-    fd_ = -1;
-    return false;
-  }
+}
+
+// The input modes of the library, and the decoder for this terminal and locale.
+void CursesTerminal::set_up_input() {
   raw();
   noecho();
   nonl();
@@ -402,7 +398,11 @@ bool CursesTerminal::take_over() {
       suspend_character >= 1 && suspend_character <= 26) {
     suspend_word_ = ctrl_letter(static_cast<char>('@' + suspend_character));
   }
+}
 
+// The bytes that switch the terminal's keypad and mouse modes on and off, and those an
+// emergency exit writes.
+void CursesTerminal::build_mode_strings() {
   on_.clear();
   off_.clear();
   if (const char* keypad_on = capability("smkx")) on_ += keypad_on;
@@ -418,6 +418,28 @@ bool CursesTerminal::take_over() {
   restore_length = restore.size() < sizeof restore_bytes ? restore.size() : 0;
   std::memcpy(restore_bytes, restore.data(), restore_length);
   restore_fd = fd_;
+}
+
+bool CursesTerminal::take_over() {
+  if (refused_) return false;  // said once why; asking again changes nothing
+  refused_ = true;
+  if (!open_tty()) return false;
+  if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
+    fcntl(wake_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(wake_pipe[1], F_SETFL, O_NONBLOCK);
+  }
+  SignalGuard guard;
+  install_fatal_handlers();
+  own_signals();
+  if (!open_screen()) {
+    restore_signals();
+    std::fclose(tty_);
+    tty_ = nullptr;
+    fd_ = -1;
+    return false;
+  }
+  set_up_input();
+  build_mode_strings();
   enter_modes();
   suspend_asked = 0;
   continued = 0;

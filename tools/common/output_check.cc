@@ -8,6 +8,14 @@
 
 namespace vantrel {
 
+namespace {
+bool loss_reported = false;
+}  // namespace
+
+void standard_output_loss_reported() {
+  loss_reported = true;
+}
+
 void reserve_standard_descriptors() {
   // Standard input gets a write-only stand-in, the outputs read-only ones: every transfer
   // then fails with EBADF, as on the closed descriptor.
@@ -26,7 +34,7 @@ int finish_standard_output(const char* tool, int status) {
   bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   // Closing reports errors a file system keeps until then (disk quotas, network files).
   if (std::fclose(stdout) != 0) failed = true;
-  if (!failed) return status;
+  if (!failed || loss_reported) return status;
   std::fprintf(stderr, "%s: write error\n", tool);
   return 1;
 }

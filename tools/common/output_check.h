@@ -13,4 +13,8 @@ void reserve_standard_descriptors();
 // standard error when anything written to it was lost.
 int finish_standard_output(const char* tool, int status);
 
+// For a tool that has told the user in its own words that its output was lost: the end of
+// the run then closes standard output without a second message.
+void standard_output_loss_reported();
+
 }  // namespace vantrel

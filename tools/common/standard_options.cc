@@ -11,22 +11,20 @@ const char* version_line(const char* tool) {
   return line;
 }
 
-bool standard_option_asked(int argc, char** argv) {
-  return argc >= 2 &&
-         (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0);
+StandardOption first_standard_option(int argc, char** argv) {
+  if (argc < 2) return StandardOption::NONE;
+  if (std::strcmp(argv[1], "--help") == 0) return StandardOption::HELP;
+  if (std::strcmp(argv[1], "--version") == 0) return StandardOption::VERSION;
+  return StandardOption::NONE;
 }
 
-int answer_standard_option(const char* tool, const char* help, int argc, char** argv) {
-  if (argc < 2) return -1;
-  if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(help, stdout);
-    return 0;
-  }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", version_line(tool));
-    return 0;
-  }
-  return -1;
+bool standard_option_asked(int argc, char** argv) {
+  return first_standard_option(argc, argv) != StandardOption::NONE;
+}
+
+void answer_standard_option(StandardOption option, const char* tool, const char* help) {
+  if (option == StandardOption::HELP) std::fputs(help, stdout);
+  if (option == StandardOption::VERSION) std::printf("%s\n", version_line(tool));
 }
 
 }  // namespace vantrel

@@ -3,11 +3,15 @@
 
 namespace vantrel {
 
-// When the first argument is --help (the help text on standard output: a one-line
-// description, the usage, every option, "See man NAME") or --version (one line naming the
-// tool and the version), writes the answer and returns 0; otherwise returns -1 and the
-// tool reads its command line as usual.
-int answer_standard_option(const char* tool, const char* help, int argc, char** argv);
+enum class StandardOption { NONE, HELP, VERSION };
+
+// The option the first argument asks for: --help, --version or neither. The tools that
+// read -h and options anywhere on the line say where these stand themselves.
+StandardOption first_standard_option(int argc, char** argv);
+
+// Writes the answer on standard output: the help text (a one-line description, the usage,
+// every option, "See man NAME") or one line naming the tool and the version.
+void answer_standard_option(StandardOption option, const char* tool, const char* help);
 
 // True when the first argument is --help or --version. Their answers need no locale: the
 // screen tools set theirs up only when they are to run (loading it is most of a short

@@ -18,13 +18,21 @@ struct ToolDescription {
   const char* help;           // what --help prints
   const char* out_of_memory;  // written to standard error when memory runs out
   bool takes_file_list;       // the arguments are expanded with expand_file_arguments
+  // Where the tool's own command line asks for --help or --version; without it, the first
+  // argument alone does.
+  StandardOption (*standard_option)(int argc, char** argv) = nullptr;
 };
 
 template <typename Main>
 int run_tool(const ToolDescription& tool, int argc, char** argv, Main&& tool_main) {
   reserve_standard_descriptors();
-  int status = answer_standard_option(tool.name, tool.help, argc, argv);
-  if (status >= 0) return finish_standard_output(tool.name, status);
+  const StandardOption asked = tool.standard_option != nullptr ? tool.standard_option(argc, argv)
+                                                               : first_standard_option(argc, argv);
+  if (asked != StandardOption::NONE) {
+    answer_standard_option(asked, tool.name, tool.help);
+    return finish_standard_output(tool.name, 0);
+  }
+  int status = 0;
   try {
     // A list cut short by lack of memory would process some files and drop the rest.
     if (tool.takes_file_list && argc >= 2) {

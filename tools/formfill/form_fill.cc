@@ -11,7 +11,6 @@
 #include "startup/screen_startup.h"
 #include "tools/common/interrupt_key.h"
 #include "tools/common/output_check.h"
-#include "tools/common/standard_options.h"
 #include "tools/formfill/entry_loop.h"
 #include "tools/formfill/form_view.h"
 #include "tools/formfill/value_output.h"
@@ -21,23 +20,6 @@ using namespace vantrel;
 namespace formfill {
 
 namespace {
-
-constexpr const char* HELP_TEXT =
-    "formfill - fill in a panel as a form in the terminal and print the values\n"
-    "usage: formfill [-l level] [--json] panelname\n"
-    "Shows the panel in the terminal as a form. When the form is finished (F3, or Enter\n"
-    "on the last field), prints one line per entry field: its number, a tab, its value.\n"
-    "  -l level    enter the fields of this level (default: the lowest level that has\n"
-    "              entry fields); the fields of levels 0 to it are shown\n"
-    "  --json      print the values as a JSON array instead\n"
-    "  -h, --help  show this help\n"
-    "  --version   show the version\n"
-    "  --          end of the options: a panel name may begin with -\n"
-    "Keys: Enter, Tab, Down next field; Shift-Tab, Up previous; Ctrl-Home, Ctrl-End first,\n"
-    "last; F1 help; F3 finish; Esc, F12 or the right mouse button cancel.\n"
-    "Exit status: 0 finished, 1 cancelled, 2 bad arguments, panel not readable or no\n"
-    "terminal.\n"
-    "See man formfill\n";
 
 bool parse_level(const char* text, int& level) {
   if (*text == '\0') return false;
@@ -162,36 +144,53 @@ std::vector<int> entry_fields(const Panel& panel, int level) {
   return numbers;
 }
 
-int run_formfill(int argc, char** argv) {
-  const Arguments args = parse_arguments(argc, argv);
-  switch (args.action) {
-    case Arguments::HELP:
-      std::fputs(HELP_TEXT, stdout);
-      return finish_standard_output("formfill", STATUS_FINISHED);
-    case Arguments::VERSION:
-      std::printf("%s\n", version_line("formfill"));
-      return finish_standard_output("formfill", STATUS_FINISHED);
-    case Arguments::BAD:
-      std::fprintf(stderr, "formfill: %s\n", args.error.c_str());
-      std::fputs(USAGE_TEXT, stderr);
-      return STATUS_FAILED;
-    case Arguments::RUN:
-      break;
-  }
+namespace {
 
+// Loads the named panel; false after the message.
+bool load_form(Panel& panel, const std::string& name) {
   // The panel's name buffer holds what the loader opens; a longer name is refused, not cut.
-  static Panel panel;
-  if (args.panel_name.size() >= sizeof panel.file_name) {
-    load_failure(args.panel_name);
-    return STATUS_FAILED;
+  if (name.size() >= sizeof panel.file_name) {
+    load_failure(name);
+    return false;
   }
-  std::memcpy(panel.file_name, args.panel_name.c_str(), args.panel_name.size() + 1);
+  std::memcpy(panel.file_name, name.c_str(), name.size() + 1);
   panel.field_count = PANEL_MAX_FIELDS;
   if (panel_load(panel, FULL_FORM, nullptr) != LOAD_OK) {
-    load_failure(args.panel_name);
+    load_failure(name);
+    return false;
+  }
+  return true;
+}
+
+// The form in the terminal until it is finished or cancelled; STATUS_FAILED after the
+// message when the terminal cannot be used.
+int fill_in(Panel& panel, int level, const std::vector<int>& enterable, FormResult& result) {
+  Screen* screen = nullptr;
+  if (screen_open(&screen, nullptr, START_ITEM_MAP | START_RETURN_FAILURE) != 0) {
+    screen_close(&screen);
+    std::fputs(STARTUP_FAILURE_TEXT, stderr);
     return STATUS_FAILED;
   }
+  end_on_interrupt_key(screen);                   // Ctrl-C: nothing printed, status 130
+  screen->option_flags |= OPTION_ALTERNATE_KEYS;  // F1 asks for help
+  if (!fit_form(screen, panel, level)) {
+    screen_close(&screen);
+    std::fputs(NO_MEMORY_TEXT, stderr);
+    return STATUS_FAILED;
+  }
+  // With a mouse, the right button reports too: it cancels.
+  if (screen->input != nullptr && screen->input->mouse_event_mask != 0)
+    screen->input->mouse_event_mask |= MOUSE_REPORT_RIGHT;
+  show_form(screen, panel, level);
+  terminal_report_resizes(true);
+  result = run_entry_loop(screen, panel, enterable);
+  terminal_report_resizes(false);
+  screen_close(&screen);
+  return STATUS_FINISHED;
+}
 
+// Fills in the loaded form and prints its values. The exit status.
+int fill_and_print(Panel& panel, const Arguments& args) {
   const int level = entry_level(panel, args.level);
   const std::vector<int> numbers = entry_fields(panel, level);
   std::vector<int> enterable;
@@ -201,45 +200,45 @@ int run_formfill(int argc, char** argv) {
 
   // A form with nothing to enter is finished at once, without taking the terminal.
   FormResult result = FormResult::FINISHED;
-  if (!enterable.empty()) {
-    Screen* screen = nullptr;
-    if (screen_open(&screen, nullptr, START_ITEM_MAP | START_RETURN_FAILURE) != 0) {
-      screen_close(&screen);
-      std::fputs(STARTUP_FAILURE_TEXT, stderr);
-      panel_free(panel, nullptr);
-      return STATUS_FAILED;
-    }
-    end_on_interrupt_key(screen);                    // Ctrl-C: nothing printed, status 130
-    screen->option_flags |= OPTION_ALTERNATE_KEYS;  // F1 asks for help
-    if (!fit_form(screen, panel, level)) {
-      screen_close(&screen);
-      std::fputs("formfill: not enough memory\n", stderr);
-      panel_free(panel, nullptr);
-      return STATUS_FAILED;
-    }
-    // With a mouse, the right button reports too: it cancels.
-    if (screen->input != nullptr && screen->input->mouse_event_mask != 0)
-      screen->input->mouse_event_mask |= MOUSE_REPORT_RIGHT;
-    show_form(screen, panel, level);
-    terminal_report_resizes(true);
-    result = run_entry_loop(screen, panel, enterable);
-    terminal_report_resizes(false);
-    screen_close(&screen);
-  }
-  if (result == FormResult::CANCELLED) {
-    panel_free(panel, nullptr);
-    return STATUS_CANCELLED;
-  }
+  if (!enterable.empty() && fill_in(panel, level, enterable, result) != STATUS_FINISHED)
+    return STATUS_FAILED;
+  if (result == FormResult::CANCELLED) return STATUS_CANCELLED;
   read_values(panel, fields);
   const OutputEncoding encoding = locale_encoding();
-  const bool written =
-      write_all(args.json ? format_json(fields, encoding) : format_lines(fields, encoding));
-  panel_free(panel, nullptr);
-  if (!written) {
+  if (!write_all(args.json ? format_json(fields, encoding) : format_lines(fields, encoding))) {
     std::fputs("formfill: cannot write the values\n", stderr);
+    standard_output_loss_reported();
     return STATUS_FAILED;
   }
   return STATUS_FINISHED;
+}
+
+}  // namespace
+
+StandardOption standard_option(int argc, char** argv) {
+  switch (parse_arguments(argc, argv).action) {
+    case Arguments::HELP:
+      return StandardOption::HELP;
+    case Arguments::VERSION:
+      return StandardOption::VERSION;
+    default:
+      return StandardOption::NONE;
+  }
+}
+
+int run_formfill(int argc, char** argv) {
+  const Arguments args = parse_arguments(argc, argv);
+  if (args.action == Arguments::BAD) {
+    std::fprintf(stderr, "formfill: %s\n", args.error.c_str());
+    std::fputs(USAGE_TEXT, stderr);
+    return STATUS_FAILED;
+  }
+  if (args.action != Arguments::RUN) return STATUS_FINISHED;  // answered before the run
+  static Panel panel;
+  if (!load_form(panel, args.panel_name)) return STATUS_FAILED;
+  const int status = fill_and_print(panel, args);
+  panel_free(panel, nullptr);
+  return status;
 }
 
 }  // namespace formfill

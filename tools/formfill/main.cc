@@ -2,11 +2,13 @@
 #include <clocale>
 
 #include "platform/terminal_curses.h"
-#include "tools/common/standard_options.h"
+#include "tools/common/tool_main.h"
 #include "tools/formfill/form_fill.h"
 
 int main(int argc, char** argv) {
   if (!vantrel::standard_option_asked(argc, argv)) std::setlocale(LC_ALL, "");
   vantrel::terminal_use_curses();
-  return formfill::run_formfill(argc, argv);
+  static constexpr vantrel::ToolDescription tool{
+      "formfill", formfill::HELP_TEXT, formfill::NO_MEMORY_TEXT, false, formfill::standard_option};
+  return vantrel::run_tool(tool, argc, argv, formfill::run_formfill);
 }

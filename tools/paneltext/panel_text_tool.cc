@@ -10,8 +10,6 @@
 #include "panelfile/panel_text_writer.h"
 #include "panelfile/panel_writer.h"
 #include "platform/files.h"
-#include "tools/common/output_check.h"
-#include "tools/common/standard_options.h"
 
 namespace vantrel {
 namespace {
@@ -27,31 +25,12 @@ const char USAGE[] =
     "Prints the panel as text, or (-b) builds the panel file from the text; the panel name\n"
     "is the text file's name without its extension unless given.\n";
 
-const char HELP[] =
-    "paneltext - print a panel as editable text, or build a panel file from such a text\n"
-    "usage: paneltext panelname\n"
-    "       paneltext -b textfile [panelname]\n"
-    "Prints the panel as text on standard output; with -b builds the panel file from the\n"
-    "text (a panel that exists is replaced safely and kept as its backup, .PNB).\n"
-    "  -b textfile  build the panel file; its name is the text file's name without its\n"
-    "               extension unless panelname is given\n"
-    "  -h, --help   show this help\n"
-    "  --version    show the version\n"
-    "  --           end of the options: a name may begin with -\n"
-    "The text form: man vantrel-panel.\n"
-    "See man paneltext\n";
-
 // A wrong command line: what is wrong (when there is more to say than the usage), then
 // the usage.
 int usage_error(const std::string& problem = "") {
   if (!problem.empty()) std::fprintf(stderr, "paneltext: %s\n", problem.c_str());
   std::fputs(USAGE, stderr);
   return BAD_COMMAND_LINE;
-}
-
-int answer(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return finish_standard_output("paneltext", DONE);
 }
 
 int print_panel(const char* panel_name) {
@@ -69,15 +48,13 @@ int print_panel(const char* panel_name) {
                  PANEL_FILE_SIZE_LIMIT >> 20);
     status = UNREADABLE;
   } else if (read == PANEL_BYTES_NO_MEMORY || result == PANEL_TEXT_OUT_OF_MEMORY) {
-    std::fputs("paneltext: out of memory\n", stderr);
+    std::fputs(PANELTEXT_OUT_OF_MEMORY, stderr);
     status = FAILED;
   } else if (result != PANEL_TEXT_WRITTEN) {
     std::fprintf(stderr, "paneltext: %s: unable to read panel file\n", panel_name);
     status = UNREADABLE;
-  } else if (std::fwrite(text.data, 1, text.size, stdout) != text.size ||
-             std::fflush(stdout) != 0) {
-    std::fputs("paneltext: write error\n", stderr);
-    status = FAILED;
+  } else {
+    std::fwrite(text.data, 1, text.size, stdout);  // a loss is reported at the end of the run
   }
   text_buffer_release(text);
   return status;
@@ -136,7 +113,7 @@ int build_panel(const char* text_name, const char* given_name) {
   int result = panel_text_read(text.data(), text.size(), header_name, bytes, error);
   int status = DONE;
   if (result == PANEL_TEXT_NO_MEMORY) {
-    std::fputs("paneltext: out of memory\n", stderr);
+    std::fputs(PANELTEXT_OUT_OF_MEMORY, stderr);
     status = FAILED;
   } else if (result != PANEL_TEXT_OK) {
     if (error.line > 0) {
@@ -163,40 +140,73 @@ int build_panel(const char* text_name, const char* given_name) {
   return status;
 }
 
-}  // namespace
-
-int paneltext_main(int argc, char** argv) {
-  const char* text_name = nullptr;
+// The command line read: what to do, or what is wrong with it.
+struct Command {
+  enum Action { PRINT, BUILD, HELP, VERSION, BAD } action = BAD;
+  const char* text_name = nullptr;  // -b
   std::vector<const char*> names;
+  std::string problem;  // besides the usage, for a BAD command line
+};
+
+Command read_command(int argc, char** argv) {
+  Command command;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (!options || arg.size() < 2 || arg[0] != '-') {
-      names.push_back(argv[i]);
+      command.names.push_back(argv[i]);
     } else if (arg == "--") {
       options = false;
     } else if (arg == "--help" || arg == "-h") {
-      return answer(HELP);
+      command.action = Command::HELP;
+      return command;
     } else if (arg == "--version") {
-      return answer(std::string(version_line("paneltext")) + "\n");
-    } else if (arg.rfind("-b", 0) == 0 && text_name == nullptr) {
+      command.action = Command::VERSION;
+      return command;
+    } else if (arg.rfind("-b", 0) == 0 && command.text_name == nullptr) {
       if (arg.size() > 2) {
-        text_name = argv[i] + 2;
+        command.text_name = argv[i] + 2;
       } else if (i + 1 < argc) {
-        text_name = argv[++i];
+        command.text_name = argv[++i];
       } else {
-        return usage_error();
+        return command;
       }
     } else {
-      return usage_error("unknown option " + arg);
+      command.problem = "unknown option " + arg;
+      return command;
     }
   }
-  if (text_name != nullptr) {
-    if (names.size() > 1) return usage_error();
-    return build_panel(text_name, names.empty() ? nullptr : names[0]);
+  const bool build = command.text_name != nullptr;
+  if (build ? command.names.size() <= 1 : command.names.size() == 1)
+    command.action = build ? Command::BUILD : Command::PRINT;
+  return command;
+}
+
+}  // namespace
+
+StandardOption paneltext_standard_option(int argc, char** argv) {
+  switch (read_command(argc, argv).action) {
+    case Command::HELP:
+      return StandardOption::HELP;
+    case Command::VERSION:
+      return StandardOption::VERSION;
+    default:
+      return StandardOption::NONE;
   }
-  if (names.size() != 1) return usage_error();
-  return print_panel(names[0]);
+}
+
+int paneltext_main(int argc, char** argv) {
+  const Command command = read_command(argc, argv);
+  switch (command.action) {
+    case Command::PRINT:
+      return print_panel(command.names[0]);
+    case Command::BUILD:
+      return build_panel(command.text_name, command.names.empty() ? nullptr : command.names[0]);
+    case Command::BAD:
+      return usage_error(command.problem);
+    default:
+      return DONE;  // --help and --version are answered before the run
+  }
 }
 
 }  // namespace vantrel

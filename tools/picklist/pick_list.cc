@@ -19,8 +19,8 @@
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
+#include "tools/common/framed_window.h"
 #include "tools/common/interrupt_key.h"
-#include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
 
@@ -30,16 +30,11 @@ namespace picklist {
 
 namespace {
 
-constexpr std::uint16_t WINDOW_FLAGS =
-    BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
-constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
-constexpr std::uint32_t REPEAT_INTERVAL = 5;
 // Attribute numbers of the default table: reverse for the current row, bright for the
 // hot-key letters, white on black for the column header.
 constexpr std::int16_t ATTR_CURRENT = 1;
 constexpr std::int16_t ATTR_HEADER = 3;
 constexpr std::int16_t ATTR_MARKED = 5;
-constexpr std::int16_t ATTR_BARS = 1;
 constexpr const char* MARK_TEXT = "* ";
 constexpr const char* UNMARK_TEXT = "  ";
 constexpr int MARK_LENGTH = 2;
@@ -384,26 +379,29 @@ struct Place {
   std::vector<std::uint8_t> flags;  // marks now and at the start
 };
 
-}  // namespace
+// The items and the window they are shown in: the shown lines, after room for the mark
+// (-m), or padded to the table's width under a header line (-c). It stays where it is made:
+// the window and the browse options point into it.
+struct List {
+  bool columns = false;
+  int header_rows = 0;
+  std::vector<std::int16_t> starts, widths;
+  int table_width = 0;
+  int columns_end = 0;
+  int longest_line = 0;
+  std::vector<std::string> texts;
+  std::vector<char*> items;
+  std::vector<ColumnEditor> editors;
+  std::string title;
+  char value[2] = " ";
+  std::string border;
+  XaDetails xa{};
+  PanelField window{};
+};
 
-int run_picklist(int argc, char** argv) {
-  Options options;
-  const std::string problem = parse_options(argc, argv, options);
-  if (options.help && problem.empty()) {
-    std::fputs(HELP_TEXT, stdout);
-    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
-  }
-  if (options.version && problem.empty()) {
-    std::printf("%s\n", vantrel::version_line("picklist"));
-    return vantrel::finish_standard_output("picklist", STATUS_CHOSEN);
-  }
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    put_error(USAGE_TEXT);
-    return STATUS_BAD_INPUT;
-  }
-
-  // The lines: from the file, or from standard input when that is not the terminal.
+// The lines: from the file, or from standard input when that is not the terminal. 0, or
+// STATUS_BAD_INPUT after the message.
+int read_lines(const Options& options, std::vector<SourceLine>& lines) {
   std::string input;
   if (!options.file.empty()) {
     std::FILE* file = std::fopen(options.file.c_str(), "rb");
@@ -422,156 +420,129 @@ int run_picklist(int argc, char** argv) {
     std::fprintf(stderr, "picklist: cannot read standard input: %s\n", std::strerror(errno));
     return STATUS_BAD_INPUT;
   }
-  const char separator = options.null ? '\0' : '\n';
-  std::vector<std::string> raw = split_lines(input, separator);
+  std::vector<std::string> raw = split_lines(input, options.null ? '\0' : '\n');
   input.clear();
   if (static_cast<long>(raw.size()) > MOST_LINES) {
     std::fprintf(stderr, "picklist: %zu lines; at most %d can be shown\n", raw.size(), MOST_LINES);
     return STATUS_BAD_INPUT;
   }
-  std::vector<SourceLine> lines;
   lines.reserve(raw.size());
   for (std::string& r : raw) lines.push_back(decode_line(std::move(r), !options.null));
-  raw.clear();
+  return 0;
+}
 
-  Screen* screen = nullptr;
-  if (screen_open(&screen, nullptr, START_RETURN_FAILURE) != 0) {
-    screen_close(&screen);
-    put_error("picklist: cannot open the terminal\n");
-    return STATUS_BAD_INPUT;
-  }
-
-  end_on_interrupt_key(screen);  // Ctrl-C: nothing printed, status 130
-
-  // The items: the shown lines, after room for the mark (-m), or padded to the table's
-  // width under a header line (-c).
-  const bool columns = !options.widths.empty();
-  const int header_rows = columns ? 1 : 0;
-  std::vector<std::int16_t> starts, widths;
-  int table_width = 0;
-  int columns_end = 0;
-  int longest_line = 0;
-  if (columns) {
+void make_list(const Options& options, const std::vector<SourceLine>& lines, List& list) {
+  list.columns = !options.widths.empty();
+  list.header_rows = list.columns ? 1 : 0;
+  if (list.columns) {
     for (int w : options.widths) {
-      starts.push_back(static_cast<std::int16_t>(columns_end));
-      widths.push_back(static_cast<std::int16_t>(w));
-      if (w != WIDTH_TO_END) columns_end += w;
+      list.starts.push_back(static_cast<std::int16_t>(list.columns_end));
+      list.widths.push_back(static_cast<std::int16_t>(w));
+      if (w != WIDTH_TO_END) list.columns_end += w;
     }
     for (const SourceLine& line : lines)
-      longest_line = std::max(longest_line, static_cast<int>(line.shown.size()));
+      list.longest_line = std::max(list.longest_line, static_cast<int>(line.shown.size()));
   }
-  std::vector<std::string> texts;
-  texts.reserve(lines.size() + 1);
-  if (columns) texts.emplace_back();
+  list.texts.reserve(lines.size() + 1);
+  if (list.columns) list.texts.emplace_back();
   for (const SourceLine& line : lines)
-    texts.push_back(options.marks ? UNMARK_TEXT + line.shown : line.shown);
-  std::vector<char*> items;
-  std::vector<ColumnEditor> editors(options.widths.size(), edit_cell);
-  const std::string title = decode_line(options.title).shown;
+    list.texts.push_back(options.marks ? UNMARK_TEXT + line.shown : line.shown);
+  list.editors.assign(options.widths.size(), edit_cell);
+  list.title = decode_line(options.title).shown;
 
-  char value[2] = " ";
-  std::string border = border_text(title);
-  XaDetails xa{};
-  if (!border.empty()) {
-    xa.presence = 1u << XA_BD_ATTRIBUTE;
-    xa.items[XA_BD_ATTRIBUTE] = border.data();
+  list.border = border_text(list.title);
+  if (!list.border.empty()) {
+    list.xa.presence = 1u << XA_BD_ATTRIBUTE;
+    list.xa.items[XA_BD_ATTRIBUTE] = list.border.data();
   }
-  PanelField window{};
-  window.fill = ' ';
-  window.level = WINDOW_LEVEL;
+  frame_window(list.window, list.value, list.xa);
   // The two-step click (the first makes a line current, a click on the current line chooses
   // it) is for the pick list; in a table a double click edits the cell under the mouse.
-  window.flags = columns ? static_cast<std::uint16_t>(WINDOW_FLAGS & ~NO_AUTO_EXIT) : WINDOW_FLAGS;
-  window.element_size = window.occurrences = 1;
-  window.data = value;
-  window.xa = &xa;
+  if (list.columns) list.window.flags &= static_cast<std::uint16_t>(~NO_AUTO_EXIT);
+}
 
-  Run run_state;
-  run_state.screen = screen;
-  run_state.columns = columns;
-  const bool double_clicks = !columns && !options.marks && screen->input != nullptr;
-  if (double_clicks) {
-    run_state.clicks.chained = screen->input->event_filter;
-    run_state.clicks.chained_context = screen->input->event_filter_context;
-    screen->input->event_filter = double_click_filter;
-    screen->input->event_filter_context = &run_state;
+// The browse window for the screen as it is now, the table widened to it.
+void set_up_browse(const Screen* screen, const Options& options, List& list, Run& run_state,
+                   BrowseWindow& browse) {
+  if (list.columns) {
+    // One blank past the longest line, so that a cell reaching to the end covers it all;
+    // such a cell also reaches to the window's right edge, to leave room for typing.
+    int width = std::max(list.longest_line + 1, list.columns_end);
+    if (options.widths.back() == WIDTH_TO_END)
+      width = std::max({width, list.columns_end + 2, screen->virtual_last_column - 2});
+    list.table_width = std::max(list.table_width, std::min(width, LONGEST_TABLE));
+    for (std::string& t : list.texts)
+      if (static_cast<int>(t.size()) < list.table_width)
+        t.resize(std::size_t(list.table_width), ' ');
   }
-  terminal_report_resizes(true);
+  list.items.clear();
+  for (std::string& t : list.texts) list.items.push_back(t.data());
+  list.items.push_back(nullptr);
 
-  // Each size change ends a run; the list is laid out again and goes on where it was.
-  BrowseWindow browse{};
+  browse = BrowseWindow{};
+  browse.window = &list.window;
+  browse.items = list.items.data();
+  browse.item_count = static_cast<std::int16_t>(list.texts.size());
+  browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
+  lay_out(screen, list.texts, static_cast<int>(list.title.size()), list.columns, list.window,
+          browse);
+  if (list.columns) {
+    browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
+    browse.header_rows = static_cast<std::int16_t>(list.header_rows);
+    browse.column_count = static_cast<std::int16_t>(list.starts.size());
+    browse.column_starts = list.starts.data();
+    browse.column_widths = list.widths.data();
+    browse.column_editors = list.editors.data();
+    browse.after_edit = after_edit;
+  } else if (options.marks) {
+    browse.options |= BROWSE_MULTI | BROWSE_HOTKEYS | BROWSE_ESC_RESTORES;
+    browse.more_options = MORE_MARK_ALL | MORE_HOTKEY_CYCLE;
+    std::memcpy(browse.mark_text, MARK_TEXT, MARK_LENGTH);
+    std::memcpy(browse.unmark_text, UNMARK_TEXT, MARK_LENGTH);
+  } else {
+    browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
+    browse.more_options = MORE_HOTKEY_CYCLE;
+  }
+  browse.attr_current = ATTR_CURRENT;
+  browse.attr_header = ATTR_HEADER;
+  browse.attr_bars = FRAMED_WINDOW_BARS;
+  browse.attr_marked = ATTR_MARKED;
+  browse.repeat_interval = FRAMED_WINDOW_REPEAT;
+  browse.callback = key_hook;
+  browse.context = &run_state;
+  run_state.browse = &browse;
+}
+
+// The current line stays current, on the row it was on as far as the window allows.
+void restore_place(const Place& place, const List& list, BrowseWindow& browse) {
+  const int lowest = list.window.height - (browse.options & BROWSE_HBAR ? 1 : 0) - 1;
+  browse.options |= BROWSE_KEEP_POSITION;
+  browse.current = place.current;
+  // No empty rows below while lines above are out of sight.
+  int row = std::max<int>(place.cursor_row, lowest - (browse.found - 1 - place.current));
+  row = std::min<int>(row, place.current);
+  browse.cursor_row = static_cast<std::int16_t>(
+      std::clamp(row, list.header_rows, std::max(list.header_rows, lowest)));
+  browse.column = place.column;
+  if (place.flags.size() == std::size_t(browse.found))
+    std::copy(place.flags.begin(), place.flags.end(), browse.item_flags);
+}
+
+// Runs the window until it ends for good. Each size change ends a run; the list is laid
+// out again and goes on where it was. The browse window's result.
+int browse_list(Screen* screen, const Options& options, List& list, Run& run_state,
+                BrowseWindow& browse) {
   Place place;
-  int result = 0;
   for (;;) {
-    if (screen_fit_terminal(screen, 0, 0) == GEOMETRY_NO_MEMORY) {
-      result = BROWSE_NO_MEMORY;
-      break;
-    }
-    if (columns) {
-      // One blank past the longest line, so that a cell reaching to the end covers it all;
-      // such a cell also reaches to the window's right edge, to leave room for typing.
-      int width = std::max(longest_line + 1, columns_end);
-      if (options.widths.back() == WIDTH_TO_END)
-        width = std::max({width, columns_end + 2, screen->virtual_last_column - 2});
-      table_width = std::max(table_width, std::min(width, LONGEST_TABLE));
-      for (std::string& t : texts)
-        if (static_cast<int>(t.size()) < table_width) t.resize(std::size_t(table_width), ' ');
-    }
-    items.clear();
-    for (std::string& t : texts) items.push_back(t.data());
-    items.push_back(nullptr);
-
-    browse = BrowseWindow{};
-    browse.window = &window;
-    browse.items = items.data();
-    browse.item_count = static_cast<std::int16_t>(texts.size());
-    browse.options = BROWSE_OPEN_WINDOW | BROWSE_CLOSE_WINDOW | BROWSE_SHOW_CURRENT;
-    lay_out(screen, texts, static_cast<int>(title.size()), columns, window, browse);
-    if (columns) {
-      browse.options |= BROWSE_CHOICE | BROWSE_COLUMNS | BROWSE_COLUMN_STAR;
-      browse.header_rows = static_cast<std::int16_t>(header_rows);
-      browse.column_count = static_cast<std::int16_t>(starts.size());
-      browse.column_starts = starts.data();
-      browse.column_widths = widths.data();
-      browse.column_editors = editors.data();
-      browse.after_edit = after_edit;
-    } else if (options.marks) {
-      browse.options |= BROWSE_MULTI | BROWSE_HOTKEYS | BROWSE_ESC_RESTORES;
-      browse.more_options = MORE_MARK_ALL | MORE_HOTKEY_CYCLE;
-      std::memcpy(browse.mark_text, MARK_TEXT, MARK_LENGTH);
-      std::memcpy(browse.unmark_text, UNMARK_TEXT, MARK_LENGTH);
-    } else {
-      browse.options |= BROWSE_CHOICE | BROWSE_HOTKEYS;
-      browse.more_options = MORE_HOTKEY_CYCLE;
-    }
-    browse.attr_current = ATTR_CURRENT;
-    browse.attr_header = ATTR_HEADER;
-    browse.attr_bars = ATTR_BARS;
-    browse.attr_marked = ATTR_MARKED;
-    browse.repeat_interval = REPEAT_INTERVAL;
-    browse.callback = key_hook;
-    browse.context = &run_state;
-    run_state.browse = &browse;
-    result = browse_open(screen, &browse);
-    if (result < 0) break;
-    if (place.kept) {
-      // The current line stays current, on the row it was on as far as the window allows.
-      const int lowest = window.height - (browse.options & BROWSE_HBAR ? 1 : 0) - 1;
-      browse.options |= BROWSE_KEEP_POSITION;
-      browse.current = place.current;
-      // No empty rows below while lines above are out of sight.
-      int row = std::max<int>(place.cursor_row, lowest - (browse.found - 1 - place.current));
-      row = std::min<int>(row, place.current);
-      browse.cursor_row =
-          static_cast<std::int16_t>(std::clamp(row, header_rows, std::max(header_rows, lowest)));
-      browse.column = place.column;
-      if (place.flags.size() == std::size_t(browse.found))
-        std::copy(place.flags.begin(), place.flags.end(), browse.item_flags);
-    }
+    if (screen_fit_terminal(screen, 0, 0) == GEOMETRY_NO_MEMORY) return BROWSE_NO_MEMORY;
+    set_up_browse(screen, options, list, run_state, browse);
+    const int opened = browse_open(screen, &browse);
+    if (opened < 0) return opened;
+    if (place.kept) restore_place(place, list, browse);
     if (run_state.editing && screen->input != nullptr) screen->input->key_source = enter_once;
     run_state.resized = run_state.editing = false;
-    result = browse_run(screen, &browse);
-    if (!run_state.resized) break;
+    const int result = browse_run(screen, &browse);
+    if (!run_state.resized) return result;
     place.kept = true;
     place.current = browse.current;
     place.cursor_row = browse.cursor_row;
@@ -580,67 +551,118 @@ int run_picklist(int argc, char** argv) {
     run_state.chosen = false;
     browse_close(&browse);
   }
-  terminal_report_resizes(false);
-  if (double_clicks) {
-    screen->input->event_filter = run_state.clicks.chained;
-    screen->input->event_filter_context = run_state.clicks.chained_context;
-  }
-  const std::uint16_t last_event = browse.last_event;
-  const int current = browse.current;
+}
 
-  // What to print, decided before the screen goes.
-  std::string output;
+// The double-click filter goes in front of the events the window reads, and out again.
+void take_clicks(Screen* screen, Run& run_state) {
+  run_state.clicks.chained = screen->input->event_filter;
+  run_state.clicks.chained_context = screen->input->event_filter_context;
+  screen->input->event_filter = double_click_filter;
+  screen->input->event_filter_context = &run_state;
+}
+
+void give_back_clicks(Screen* screen, const Run& run_state) {
+  screen->input->event_filter = run_state.clicks.chained;
+  screen->input->event_filter_context = run_state.clicks.chained_context;
+}
+
+// What to print, decided before the screen goes: the lines with their endings and the
+// separator. The exit status.
+int choose_output(const Options& options, const std::vector<SourceLine>& lines, const List& list,
+                  const Run& run_state, const BrowseWindow& browse, int result,
+                  std::string& output) {
+  const char separator = options.null ? '\0' : '\n';
   auto put_line = [&](const SourceLine& line, const std::string& text) {
     output += text;
     output += line.ending;
     output += separator;
   };
-  int status = STATUS_CANCELLED;
-  if (result < 0) {
-    status = STATUS_BAD_INPUT;
-  } else if (columns) {
-    if (run_state.finished) {
-      std::vector<CellRange> cells;
-      for (std::size_t j = 0; j < starts.size(); ++j) {
-        const int end = widths[j] == WIDTH_TO_END ? table_width - 1 : starts[j] + widths[j] - 1;
-        cells.push_back({starts[j], end});
-      }
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        put_line(lines[i], merge_edits(lines[i], texts[i + 1], cells));
-      status = STATUS_CHOSEN;
+  if (result < 0) return STATUS_BAD_INPUT;
+  if (list.columns) {
+    if (!run_state.finished) return STATUS_CANCELLED;
+    std::vector<CellRange> cells;
+    for (std::size_t j = 0; j < list.starts.size(); ++j) {
+      const int end = list.widths[j] == WIDTH_TO_END ? list.table_width - 1
+                                                     : list.starts[j] + list.widths[j] - 1;
+      cells.push_back({list.starts[j], end});
     }
-  } else if (options.marks) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      put_line(lines[i], merge_edits(lines[i], list.texts[i + 1], cells));
+    return STATUS_CHOSEN;
+  }
+  if (options.marks) {
+    const std::uint16_t last_event = browse.last_event;
     const int code = last_event & 0xFF;
     const bool confirmed =
         (last_event >> 8) == 0 && (code == FN_ENTER || code == FN_F3 || code == FN_SHIFT_F3);
-    if (result == 0 && confirmed) {
-      for (int i = 0; i < browse.found; ++i)
-        if (browse.item_flags[i] & ITEM_MARKED)
-          put_line(lines[std::size_t(i)], lines[std::size_t(i)].bytes);
-      status = STATUS_CHOSEN;
-    }
-  } else if (result > 0 || run_state.chosen) {
-    const int chosen = result > 0 ? result - 1 : current;
-    if (chosen >= 0 && chosen < static_cast<int>(lines.size())) {
-      put_line(lines[std::size_t(chosen)], lines[std::size_t(chosen)].bytes);
-      status = STATUS_CHOSEN;
-    }
+    if (result != 0 || !confirmed) return STATUS_CANCELLED;
+    for (int i = 0; i < browse.found; ++i)
+      if (browse.item_flags[i] & ITEM_MARKED)
+        put_line(lines[std::size_t(i)], lines[std::size_t(i)].bytes);
+    return STATUS_CHOSEN;
   }
+  if (result <= 0 && !run_state.chosen) return STATUS_CANCELLED;
+  const int chosen = result > 0 ? result - 1 : browse.current;
+  if (chosen < 0 || chosen >= static_cast<int>(lines.size())) return STATUS_CANCELLED;
+  put_line(lines[std::size_t(chosen)], lines[std::size_t(chosen)].bytes);
+  return STATUS_CHOSEN;
+}
+
+// Shows the list in the terminal and decides what to print. The exit status.
+int show_list(const Options& options, const std::vector<SourceLine>& lines, std::string& output) {
+  Screen* screen = nullptr;
+  if (screen_open(&screen, nullptr, START_RETURN_FAILURE) != 0) {
+    screen_close(&screen);
+    put_error("picklist: cannot open the terminal\n");
+    return STATUS_BAD_INPUT;
+  }
+  end_on_interrupt_key(screen);  // Ctrl-C: nothing printed, status 130
+
+  List list;
+  make_list(options, lines, list);
+  Run run_state;
+  run_state.screen = screen;
+  run_state.columns = list.columns;
+  const bool double_clicks = !list.columns && !options.marks && screen->input != nullptr;
+  if (double_clicks) take_clicks(screen, run_state);
+  terminal_report_resizes(true);
+  BrowseWindow browse{};
+  const int result = browse_list(screen, options, list, run_state, browse);
+  terminal_report_resizes(false);
+  if (double_clicks) give_back_clicks(screen, run_state);
+
+  const int status = choose_output(options, lines, list, run_state, browse, result, output);
   browse_close(&browse);
   screen_close(&screen);
-
-  if (status == STATUS_BAD_INPUT) {
+  if (status == STATUS_BAD_INPUT)
     put_error(result == BROWSE_DRAW_FAILED ? "picklist: the window cannot be drawn\n"
-                                           : "picklist: not enough memory\n");
-    return status;
+                                           : NO_MEMORY_TEXT);
+  return status;
+}
+
+}  // namespace
+
+StandardOption standard_option(int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, options).empty()) return StandardOption::NONE;
+  if (options.help) return StandardOption::HELP;
+  return options.version ? StandardOption::VERSION : StandardOption::NONE;
+}
+
+int run_picklist(int argc, char** argv) {
+  Options options;
+  const std::string problem = parse_options(argc, argv, options);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    put_error(USAGE_TEXT);
+    return STATUS_BAD_INPUT;
   }
-  if (!output.empty()) {
-    const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
-    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
-      put_error("picklist: write error\n");
-      return STATUS_CANCELLED;
-    }
-  }
+  std::vector<SourceLine> lines;
+  if (read_lines(options, lines) != 0) return STATUS_BAD_INPUT;
+  std::string output;
+  const int status = show_list(options, lines, output);
+  // A line that cannot be written is reported when standard output is closed.
+  if (!output.empty()) std::fwrite(output.data(), 1, output.size(), stdout);
   return status;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/standard_options.h"
+
 namespace picklist {
 
 constexpr const char* USAGE_TEXT = "usage: picklist [-m] [-0] [-t title] [-c widths] [file]\n";
@@ -26,6 +28,8 @@ constexpr const char* HELP_TEXT =
     "Exit status: 0 chosen, 1 cancelled, 2 unreadable input, a wrong command line or no\n"
     "terminal.\n"
     "See man picklist\n";
+
+constexpr const char* NO_MEMORY_TEXT = "picklist: not enough memory\n";
 
 // Exit statuses.
 constexpr int STATUS_CHOSEN = 0;
@@ -53,7 +57,11 @@ std::string parse_options(int argc, char** argv, Options& options);
 // the text is not such a list or the columns need more than LONGEST_TABLE characters.
 bool parse_widths(const std::string& text, std::vector<int>& widths);
 
-// The whole program; the exit status.
+// Where the command line asks for --help (or -h) or --version: anywhere before "--", on a
+// command line that is otherwise right.
+vantrel::StandardOption standard_option(int argc, char** argv);
+
+// The program past those answers; the exit status.
 int run_picklist(int argc, char** argv);
 
 }  // namespace picklist

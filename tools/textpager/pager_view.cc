@@ -76,6 +76,8 @@ class Pager {
   bool mouse_event(std::uint16_t code);
   void callback();
   void dispatch(std::uint16_t code);
+  bool search_key(std::uint16_t code);
+  bool view_key(std::uint16_t code);
 
   // Searching.
   bool prompt(char lead);
@@ -386,90 +388,96 @@ bool Pager::mouse_event(std::uint16_t code) {
   }
 }
 
-void Pager::dispatch(std::uint16_t code) {
-  bool alternate = (screen_->option_flags & OPTION_ALTERNATE_KEYS) != 0;
+// The search keys: / and ? ask for a pattern, F3 and Shift-F3 search again. True when code
+// is one of them.
+bool Pager::search_key(std::uint16_t code) {
   InputState* input = screen_->input;
   // ? may be bound to help; the window has none, so it searches backward all the same.
   bool question_mark = code == KEY_QUESTION ||
                        (code == FN_HELP && input != nullptr && (input->last_key & 0xFF) == '?');
   if (code == KEY_SLASH || question_mark) {
     if (prompt(code == KEY_SLASH ? '/' : '?')) search(!(code == KEY_SLASH), false);
-    return;
+    return true;
   }
   if (code == FN_F3 || code == FN_SHIFT_F3) {
     search(code == FN_SHIFT_F3 ? !search_.backward : search_.backward, true);
-    return;
+    return true;
   }
-  if (code == KEY_BACKSLASH) {
-    end();
-    return;
-  }
-  if (code == KEY_SPACE || code > 0xFF) {
-    callback();
-    return;
-  }
+  return false;
+}
+
+// The keys that end the view, show its help, scroll and move, and the mouse. True when code
+// is one of them; the others go to the program's callback.
+bool Pager::view_key(std::uint16_t code) {
+  bool alternate = (screen_->option_flags & OPTION_ALTERNATE_KEYS) != 0;
   switch (code) {
     case FN_ENTER:
-      return;
+      return true;
     case FN_F12:
-      if (!alternate) break;
+      if (!alternate) return false;
       [[fallthrough]];
     case FN_ESC:
     case MOUSE_RIGHT_PRESS:
       end();
-      return;
+      return true;
     case FN_HELP:
       field_help(screen_, view_, FIELD_HELP_BOX);
       redraw_ = false;
-      return;
+      return true;
     case FN_LEFT:
       scroll_left();
-      return;
+      return true;
     case FN_RIGHT:
       scroll_right();
-      return;
+      return true;
     case FN_UP:
       redraw_ = up(true);
-      return;
+      return true;
     case FN_DOWN:
       redraw_ = down(true);
-      return;
+      return true;
     case FN_F7:
-      if (!alternate) break;
+      if (!alternate) return false;
       [[fallthrough]];
     case FN_PGUP:
       page_up();
-      return;
+      return true;
     case FN_F8:
-      if (!alternate) break;
+      if (!alternate) return false;
       [[fallthrough]];
     case FN_PGDN:
       page_down();
-      return;
+      return true;
     case FN_CTRL_LEFT:
-      if (!alternate) break;
+      if (!alternate) return false;
       [[fallthrough]];
     case FN_HOME:
       first();
-      return;
+      return true;
     case FN_CTRL_RIGHT:
-      if (!alternate) break;
+      if (!alternate) return false;
       [[fallthrough]];
     case FN_END:
       last();
-      return;
+      return true;
     case FN_TAB:
     case FN_SHIFT_TAB:
-      return;
+      return true;
     case FN_CTRL_PGDN:
     case FN_CTRL_PGUP:
-      if (alternate) return;
-      break;
+      return alternate;
     default:
-      if (mouse_event(code)) return;
-      break;
+      return mouse_event(code);
   }
-  callback();
+}
+
+void Pager::dispatch(std::uint16_t code) {
+  if (search_key(code)) return;
+  if (code == KEY_BACKSLASH) {
+    end();
+    return;
+  }
+  if (code == KEY_SPACE || code > 0xFF || !view_key(code)) callback();
 }
 
 // The bottom border row of the window, kept while a prompt or message covers it.

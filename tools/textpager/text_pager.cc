@@ -16,6 +16,7 @@
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
+#include "tools/common/framed_window.h"
 #include "tools/textpager/pager_field_types.h"
 #include "tools/textpager/pager_view.h"
 #include "tools/textpager/text_source.h"
@@ -26,10 +27,6 @@ namespace textpager {
 
 namespace {
 
-constexpr std::uint16_t WINDOW_FLAGS =
-    BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
-constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
-constexpr std::uint32_t REPEAT_INTERVAL = 5;
 constexpr int MESSAGE_COLUMN = 10, MESSAGE_ROW = 10;
 
 // What the user chose while a file was shown.
@@ -153,61 +150,80 @@ bool parse_encoding(const char* name, EncodingChoice* choice) {
   return true;
 }
 
-int run_textpager(int argc, char** argv) {
-  // -e cp437 or -e utf-8 before the names forces the encoding of every file. The options
-  // stay at the head of the file list, which is used from after them.
+namespace {
+
+// The window the files are shown in, and what stays the same from file to file.
+struct Viewer {
+  Screen* screen = nullptr;
+  bool follows_terminal = false;  // the screen takes the terminal's size
+  bool from_input = false;        // standard input is the one file
+  bool utf8_locale = false;
   EncodingChoice forced = EncodingChoice::BY_CONTENT;
+  TextSource text;
+  char value[2] = " ";
+  XaDetails xa{};
+  PanelField window{};
+  PagerSearch search;
+};
+
+// -e cp437 or -e utf-8 before the names forces the encoding of every file; the number of
+// arguments these take, or -1 after the message.
+int read_encoding_options(int argc, char** argv, EncodingChoice& forced) {
   int skipped = 0;
   while (argc - skipped >= 2 && std::strcmp(argv[1 + skipped], "-e") == 0) {
     if (argc - skipped < 3 || !parse_encoding(argv[2 + skipped], &forced)) {
       std::fputs(ENCODING_TEXT, stderr);
-      return 1;
+      return -1;
     }
     skipped += 2;
   }
-  argc -= skipped;
+  return skipped;
+}
 
-  const bool from_input = argc < 2 && standard_input_is_data();
-  if (argc < 2 && !from_input) {
-    std::fputs(USAGE_TEXT, stderr);
-    return 0;
-  }
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8_locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  TextSource text;
-  char input_name[] = "(standard input)";
-  char* input_list[] = {argv[0], input_name, nullptr};
-  char** files =
-      from_input ? input_list : expand_file_arguments(argv, FILE_LIST_CAPACITY) + skipped;
-
-  Screen* screen = nullptr;
+// The run time on the terminal, the pager's keys, and the window.
+void open_viewer(Viewer& viewer) {
   StartOptions start;
   start.install_field_types = install_pager_field_types;
-  screen_open(&screen, nullptr, 0, start);  // a failure ends the program with the run time's text
+  screen_open(&viewer.screen, nullptr, 0, start);  // a failure ends the program with its text
+  Screen* screen = viewer.screen;
   bind_pager_keys(screen);
   int terminal_columns = 0, terminal_rows = 0;
-  const bool follows_terminal = terminal_size(&terminal_columns, &terminal_rows) &&
-                                screen->screen_last_column + 1 == terminal_columns &&
-                                screen->screen_last_row + 1 == terminal_rows;
-  terminal_report_resizes(true);
-  // Slot 0 (the program's own path, or the last option) is emptied to mark the start of the
-  // list; it is put back at the end so that the list still owns its copy.
-  char* program_path = files[0];
-  files[0] = nullptr;
+  viewer.follows_terminal = terminal_size(&terminal_columns, &terminal_rows) &&
+                            screen->screen_last_column + 1 == terminal_columns &&
+                            screen->screen_last_row + 1 == terminal_rows;
+  viewer.window.column = 1;
+  viewer.window.row = 1;
+  frame_window(viewer.window, viewer.value, viewer.xa);
+}
 
-  char value[2] = " ";
-  XaDetails xa{};
-  PanelField window{};
-  window.column = 1;
-  window.row = 1;
-  window.fill = ' ';
-  window.level = WINDOW_LEVEL;
-  window.flags = WINDOW_FLAGS;
-  window.element_size = window.occurrences = 1;
-  window.data = value;
-  window.xa = &xa;
+// Shows the text of files[slot] until the user moves on; the pager's result.
+int show_text(Viewer& viewer, char** files, int slot, PagerPosition& position) {
+  Screen* screen = viewer.screen;
+  const Encoding encoding = viewer.forced == EncodingChoice::CP437 ? Encoding::CP437
+                            : viewer.forced == EncodingChoice::UTF8
+                                ? Encoding::UTF8
+                                : choose_encoding(viewer.text.bytes(), viewer.utf8_locale);
+  choice.previous_shown = files[slot - 1] != nullptr;
+  choice.next_shown = files[slot + 1] != nullptr;
+  std::string title = compose_title(files[slot], choice.previous_shown, choice.next_shown,
+                                    screen->virtual_last_column + 1);
+  viewer.xa.presence = 1u << XA_BD_ATTRIBUTE;
+  viewer.xa.items[XA_BD_ATTRIBUTE] = title.data();
+  viewer.window.width = static_cast<std::uint8_t>(screen->virtual_last_column - 1);
+  viewer.window.height = static_cast<std::uint8_t>(screen->virtual_last_row - 1);
 
-  PagerSearch search;
+  PagerOptions options;
+  options.scroll_bar = screen->input != nullptr && screen->input->mouse_event_mask != 0;
+  options.attr_bars = FRAMED_WINDOW_BARS;
+  options.repeat_interval = FRAMED_WINDOW_REPEAT;
+  options.hook = pager_key_hook;
+  return pager_view_run(screen, viewer.window, viewer.text, encoding, options, viewer.search,
+                        position);
+}
+
+// The files one after the other, back and forth as the user chooses, from slot 1 on; slot
+// 0 is empty.
+void show_files(Viewer& viewer, char** files) {
   bool input_read = false;
   choice = Choice{};
   int shown_slot = -1;  // the file whose text is in text (standard input is read once)
@@ -215,10 +231,12 @@ int run_textpager(int argc, char** argv) {
   for (int slot = 1; slot >= 1 && files[slot] != nullptr;) {
     const char* name = files[slot];
     if (shown_slot != slot) {
-      bool readable = from_input ? (input_read || text.open_stream(0)) : text.open_file(name);
-      input_read = from_input && readable;
+      bool readable = viewer.from_input ? (input_read || viewer.text.open_stream(0))
+                                        : viewer.text.open_file(name);
+      input_read = viewer.from_input && readable;
       if (!readable) {
-        if (show_unreadable(screen, name, follows_terminal)) window.level = WINDOW_LEVEL;
+        if (show_unreadable(viewer.screen, name, viewer.follows_terminal))
+          viewer.window.level = FRAMED_WINDOW_LEVEL;
         shown_slot = -1;
         ++slot;
         continue;
@@ -226,42 +244,54 @@ int run_textpager(int argc, char** argv) {
       shown_slot = slot;
       position = PagerPosition{};
     }
-    Encoding encoding = forced == EncodingChoice::CP437 ? Encoding::CP437
-                        : forced == EncodingChoice::UTF8
-                            ? Encoding::UTF8
-                            : choose_encoding(text.bytes(), utf8_locale);
-    choice.previous_shown = files[slot - 1] != nullptr;
-    choice.next_shown = files[slot + 1] != nullptr;
-    std::string title = compose_title(name, choice.previous_shown, choice.next_shown,
-                                      screen->virtual_last_column + 1);
-    xa.presence = 1u << XA_BD_ATTRIBUTE;
-    xa.items[XA_BD_ATTRIBUTE] = title.data();
-    window.width = static_cast<std::uint8_t>(screen->virtual_last_column - 1);
-    window.height = static_cast<std::uint8_t>(screen->virtual_last_row - 1);
-
-    PagerOptions options;
-    options.scroll_bar = screen->input != nullptr && screen->input->mouse_event_mask != 0;
-    options.attr_bars = 1;
-    options.repeat_interval = REPEAT_INTERVAL;
-    options.hook = pager_key_hook;
-    int result = pager_view_run(screen, window, text, encoding, options, search, position);
+    const int result = show_text(viewer, files, slot, position);
     if (result == PAGER_RESIZED) {
       // The same file again, from the same line, in a window of the new size (a screen
       // size the configuration file sets stays as it is).
-      int fitted = follows_terminal ? screen_fit_terminal(screen, 0, 0) : GEOMETRY_UNCHANGED;
+      int fitted =
+          viewer.follows_terminal ? screen_fit_terminal(viewer.screen, 0, 0) : GEOMETRY_UNCHANGED;
       if (fitted == GEOMETRY_NO_MEMORY) break;
-      if (fitted == GEOMETRY_CHANGED) window.level = WINDOW_LEVEL;
+      if (fitted == GEOMETRY_CHANGED) viewer.window.level = FRAMED_WINDOW_LEVEL;
       continue;
     }
     if (result < 0 || choice.exit_chosen) break;
     slot += choice.go_back ? -1 : 1;
     choice.go_back = false;
   }
+}
 
+}  // namespace
+
+int run_textpager(int argc, char** argv) {
+  // The options stay at the head of the file list, which is used from after them.
+  Viewer viewer;
+  const int skipped = read_encoding_options(argc, argv, viewer.forced);
+  if (skipped < 0) return 1;
+  argc -= skipped;
+
+  viewer.from_input = argc < 2 && standard_input_is_data();
+  if (argc < 2 && !viewer.from_input) {
+    std::fputs(USAGE_TEXT, stderr);
+    return 0;
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  viewer.utf8_locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  char input_name[] = "(standard input)";
+  char* input_list[] = {argv[0], input_name, nullptr};
+  char** files =
+      viewer.from_input ? input_list : expand_file_arguments(argv, FILE_LIST_CAPACITY) + skipped;
+
+  open_viewer(viewer);
+  terminal_report_resizes(true);
+  // Slot 0 (the program's own path, or the last option) is emptied to mark the start of the
+  // list; it is put back at the end so that the list still owns its copy.
+  char* program_path = files[0];
+  files[0] = nullptr;
+  show_files(viewer, files);
   terminal_report_resizes(false);
-  text.close();
+  viewer.text.close();
   files[0] = program_path;
-  return screen_close(&screen);
+  return screen_close(&viewer.screen);
 }
 
 }  // namespace textpager
