@@ -4,6 +4,7 @@
 
 #include "components/browse_columns.h"
 #include "components/browse_marks.h"
+#include "components/browse_requests.h"
 #include "components/browse_window.h"
 #include "components/field_help.h"
 #include "components/messages.h"
@@ -430,64 +431,47 @@ bool choice_key(Run& run, std::uint16_t code, bool alternate) {
 bool move_key(Run& run, std::uint16_t code, bool alternate) {
   Screen* screen = run.screen;
   BrowseWindow* b = run.browse;
-  switch (code) {
-    case FN_LEFT:
+  switch (browse_move_request(code, alternate)) {
+    case BrowseMove::NONE:
+      return false;
+    case BrowseMove::LEFT:
       if (b->options & BROWSE_SIDE_EXIT)
         end(run, BROWSE_LEFT_EXIT);
       else
         scroll_left(run);
       return true;
-    case FN_RIGHT:
+    case BrowseMove::RIGHT:
       if (b->options & BROWSE_SIDE_EXIT)
         end(run, BROWSE_RIGHT_EXIT);
       else
         scroll_right(run);
       return true;
-    case FN_UP:
+    case BrowseMove::UP:
       note_move(run, browse_up(screen, b, true));
       return true;
-    case FN_DOWN:
+    case BrowseMove::DOWN:
       note_move(run, browse_down(screen, b, true));
       return true;
-    case FN_F7:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_PGUP:
+    case BrowseMove::PAGE_UP:
       page_up(run);
       return true;
-    case FN_F8:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_PGDN:
+    case BrowseMove::PAGE_DOWN:
       page_down(run);
       return true;
-    case FN_CTRL_LEFT:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_HOME:
+    case BrowseMove::FIRST:
       first(run);
       return true;
-    case FN_CTRL_RIGHT:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_END:
+    case BrowseMove::LAST:
       last(run);
       return true;
-    case FN_CTRL_PGDN:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_TAB:
+    case BrowseMove::NEXT_COLUMN:
       column_move(run, 1);
       return true;
-    case FN_CTRL_PGUP:
-      if (!alternate) return false;
-      [[fallthrough]];
-    case FN_SHIFT_TAB:
+    case BrowseMove::PREVIOUS_COLUMN:
       column_move(run, -1);
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 // Mouse events; false for any other code.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "components/edit_line.h"
+#include "components/entry_render.h"
 #include "components/entry_request.h"
 #include "components/field_help.h"
 #include "components/messages.h"
@@ -49,7 +50,7 @@ struct Entry {
     edit.text = line();
     return edit;
   }
-  int attribute() const { return view.alt_highlight != 0 ? view.alt_highlight : view.highlight; }
+  EntryRenderer draw() { return {screen, view, type}; }
   bool shows_value() const { return !(view.flags & ENTRY) || (view.flags & SHOW_VALUE); }
 };
 
@@ -59,58 +60,6 @@ std::int16_t clamp(int value, int low, int high) {
 
 void beep(Entry& e) {
   screen_control(e.screen, CONTROL_ALERT);
-}
-
-void place_cursor(Entry& e) {
-  select_attribute(e.screen, e.attribute());
-  int column = e.view.cursor_column;
-  if (column >= e.view.width) column = e.view.width - 1;
-  if (column < 0) column = 0;
-  int row = e.view.cursor_row;
-  if (row >= e.view.height) row = e.view.height - 1;
-  if (row < 0) row = 0;
-  set_cursor(e.screen, e.view.column + column, e.view.row + row, true);
-}
-
-// Writes count cells of row k from box column `from`, as the field shows its text.
-void show_span(Entry& e, int k, int from, int count) {
-  if (count <= 0) return;
-  set_cursor(e.screen, e.view.column + from, e.view.row + k, false);
-  if ((e.view.flags & ENTRY) && !(e.view.flags & SHOW_VALUE)) {
-    put_repeat(e.screen, static_cast<std::uint8_t>(e.view.fill), count);
-  } else if (e.type == ENTRY_TYPE_SECRET) {
-    put_repeat(e.screen, '*', count);
-  } else {
-    put_text(e.screen, view_line_text(e.view, k) + from, count);
-  }
-}
-
-// Redraws the rows from the cursor row (every row under ENTRY_REDRAW_ALL) to the last.
-void draw_rows(Entry& e) {
-  int from = (e.view.mode & ENTRY_REDRAW_ALL) ? 0 : e.view.cursor_row;
-  if (from < 0) from = 0;
-  e.view.mode &= static_cast<std::uint16_t>(~ENTRY_REDRAW_ALL);
-  for (int k = from; k < e.view.height; ++k) {
-    const bool row_highlight = e.view.row_highlight != 0 && e.view.row_highlight_row == k;
-    select_attribute(e.screen, row_highlight ? e.view.row_highlight : e.attribute());
-    show_span(e, k, 0, e.view.width);
-    if (row_highlight) e.view.row_highlight = 0;
-  }
-  screen_refresh(e.screen, REFRESH_FIELD);
-  place_cursor(e);
-}
-
-void draw_all_rows(Entry& e) {
-  e.view.mode |= ENTRY_REDRAW_ALL;
-  draw_rows(e);
-}
-
-void draw_line(Entry& e) {
-  if (e.view.cursor_row < 0 || e.view.cursor_row >= e.view.height) return;
-  select_attribute(e.screen, e.attribute());
-  show_span(e, e.view.cursor_row, 0, e.view.width);
-  screen_refresh(e.screen, REFRESH_FIELD);
-  place_cursor(e);
 }
 
 // Sideways scrolling keeps the cursor's text position.
@@ -123,7 +72,7 @@ void scroll_by(Entry& e, int n) {
   const int p = e.pos();
   e.view.scroll_column = static_cast<std::int16_t>(scroll);
   e.view.cursor_column = static_cast<std::int16_t>(p - scroll);
-  draw_all_rows(e);
+  e.draw().draw_all_rows();
 }
 
 // Puts the cursor on text position p of its line, scrolling when the line scrolls. Without
@@ -137,7 +86,7 @@ void move_to(Entry& e, int p) {
     }
   }
   e.view.cursor_column = static_cast<std::int16_t>(p - e.view.scroll_column);
-  place_cursor(e);
+  e.draw().place_cursor();
 }
 
 // The line's entry positions, from the picture when there is a usable one.
@@ -159,7 +108,7 @@ void show_reason(Entry& e, const char* text) {
   show_message(e.screen, text);
   e.screen->shown_bits &= static_cast<std::uint16_t>(~SHOWN_HELP_LINE);
   e.reason_shown = true;
-  place_cursor(e);
+  e.draw().place_cursor();
 }
 
 void clear_reason(Entry& e, bool help_line_back) {
@@ -167,7 +116,7 @@ void clear_reason(Entry& e, bool help_line_back) {
   e.reason_shown = false;
   show_message(e.screen, "");
   if (help_line_back && (e.view.mode & ENTRY_HELP_LINE)) field_help(e.screen, e.view, HELP_LINE);
-  place_cursor(e);
+  e.draw().place_cursor();
 }
 
 // Why the check refused the field: the library's checks each say what they want; a check
@@ -204,7 +153,7 @@ bool check_field(Entry& e) {
     refusal_text(e, text, sizeof text);
     show_reason(e, text);
   }
-  if (answer & CHECK_RESET_HIGHLIGHT) place_cursor(e);
+  if (answer & CHECK_RESET_HIGHLIGHT) e.draw().place_cursor();
   switch (answer & ANSWER_CODE) {
     case CHECK_VALID:
       return true;
@@ -212,7 +161,7 @@ bool check_field(Entry& e) {
     case CHECK_INVALID_CHANGED: {
       const int p = e.edit.first;
       e.view.cursor_column = 0;
-      draw_line(e);
+      e.draw().draw_line();
       move_to(e, p);
       if ((answer & ANSWER_CODE) == CHECK_CHANGED) return true;
       beep(e);
@@ -252,7 +201,7 @@ void type_character(Entry& e, bool insert, bool retype) {
   if (!retype) {
     const std::uint16_t answer = run_key_filter(e.screen, &e.view);
     if ((answer & ANSWER_CODE) == FILTER_IGNORE) return;
-    if (answer & FILTER_REDRAW) place_cursor(e);
+    if (answer & FILTER_REDRAW) e.draw().place_cursor();
     if ((answer & ANSWER_CODE) == FILTER_REFUSE) {
       beep(e);
       return;
@@ -260,7 +209,7 @@ void type_character(Entry& e, bool insert, bool retype) {
     if (answer & ~FILTER_REDRAW) return;
     if ((e.view.flags & CLEAR_ON_TYPING) && e.pos() == e.edit.first && !insert) {
       e.line_edit().clear_from(e.pos());
-      draw_line(e);
+      e.draw().draw_line();
     }
   }
   const int p = e.pos();
@@ -269,28 +218,14 @@ void type_character(Entry& e, bool insert, bool retype) {
     return;
   }
   EditLine& line = e.line_edit();
-  if (insert) {
-    if ((e.view.mode & ENTRY_KEEP_LINE_END) && !line.end_is_blank()) {
-      beep(e);
-      return;
-    }
-    line.insert(p, static_cast<char>(e.view.key));
-  } else {
-    line.put(p, static_cast<char>(e.view.key));
+  if (insert && (e.view.mode & ENTRY_KEEP_LINE_END) && !line.end_is_blank()) {
+    beep(e);
+    return;
   }
+  const Damage damage = insert ? line.insert(p, static_cast<char>(e.view.key))
+                               : line.put(p, static_cast<char>(e.view.key));
   e.changed = true;
-  if (e.shows_value()) {
-    select_attribute(e.screen, e.attribute());
-    if (insert) {
-      show_span(e, e.view.cursor_row, e.view.cursor_column, e.view.width - e.view.cursor_column);
-    } else {
-      set_cursor(e.screen, e.view.column + e.view.cursor_column, e.view.row + e.view.cursor_row,
-                 false);
-      put_char(e.screen,
-               static_cast<std::uint8_t>(e.type == ENTRY_TYPE_SECRET ? '*' : e.view.shown_char));
-    }
-    screen_refresh(e.screen, REFRESH_FIELD);
-  }
+  if (e.shows_value()) e.draw().draw_typed(damage, insert);
   const int next = line.next_position(p);
   move_to(e, next);
   if (next >= e.edit.end) field_full(e);
@@ -309,7 +244,7 @@ void backspace(Entry& e) {
     line.put(p, old_was_fill ? static_cast<char>(line.fill) : ' ');
   }
   e.changed = true;
-  draw_line(e);
+  e.draw().draw_line();
 }
 
 void left(Entry& e) {
@@ -401,7 +336,7 @@ void page(Entry& e, int direction) {
   if (top > e.view.occurrences - e.view.height) top = e.view.occurrences - e.view.height;
   if (top < 0) top = 0;
   e.view.top_occurrence = static_cast<std::int16_t>(top);
-  draw_all_rows(e);
+  e.draw().draw_all_rows();
 }
 
 bool at_line_start(const Entry& e) {
@@ -421,12 +356,12 @@ void delete_occurrence_or_rest(Entry& e) {
     std::memset(e.view.data + (e.view.occurrences - 1) * size, e.view.fill, size);
     terminate_occurrences(&e.view);
     e.changed = true;
-    draw_rows(e);
+    e.draw().draw_rows();
     return;
   }
   e.line_edit().clear_from(e.pos());
   e.changed = true;
-  draw_line(e);
+  e.draw().draw_line();
 }
 
 // Ctrl-Ins: at the start of a line of several occurrences a blank occurrence is inserted
@@ -450,7 +385,7 @@ void insert_occurrence(Entry& e) {
   std::memset(slot, e.view.fill, size);
   terminate_occurrences(&e.view);
   e.changed = true;
-  draw_rows(e);
+  e.draw().draw_rows();
 }
 
 // F4: field hook 3 first (its nonzero answer ends the key; zero puts the cursor in column
@@ -460,10 +395,10 @@ void check_and_leave(Entry& e) {
   const FieldTypeTables& types = e.screen->field_types;
   if (const FieldRoutine hook = field_hook(types, FIELD_HOOK_F4); hook != nullptr) {
     const std::uint16_t answer = hook(e.screen, &e.view);
-    place_cursor(e);
+    e.draw().place_cursor();
     if (answer != 0) return;
     e.view.cursor_column = 0;
-    draw_line(e);
+    e.draw().draw_line();
   }
   if (!(e.view.flags & NO_AUTO_EXIT) && check_field(e)) e.leave = true;
 }
@@ -471,6 +406,48 @@ void check_and_leave(Entry& e) {
 bool is_help_key(const Screen* s, std::uint16_t event) {
   if (s->option_flags & OPTION_ALTERNATE_KEYS) return event == FN_F1 || event == FN_F2;
   return event == ('?' << 8);
+}
+
+// The help key: the help box, else the help hook (when help was shown already) or the help
+// line and box. True when help was shown.
+bool show_help(Entry& e, std::uint16_t shown) {
+  Screen* s = e.screen;
+  if ((e.view.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX) &&
+      field_help(s, e.view, HELP_BOX))
+    return true;
+  const FieldRoutine hook = field_hook(s->field_types, FIELD_HOOK_HELP);
+  if (shown != 0 && hook != nullptr) {
+    hook(s, &e.view);
+    return true;
+  }
+  return field_help(s, e.view, HELP_LINE | HELP_BOX) != 0;
+}
+
+// A left press: inside the field it puts the cursor there (refused on a choice, a cycle or
+// a position that takes no character); outside, it acts as Enter, or leaves for the ENTRY
+// field of the list under the mouse.
+std::uint16_t left_press(Entry& e, std::uint16_t& event, std::uint16_t redraw) {
+  Screen* s = e.screen;
+  const InputState* input = s->input;
+  if (mouse_in_field(s, e.view)) {
+    const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
+    const int p = e.view.scroll_column + c;
+    if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.edit.entry_at(p) ||
+        p >= e.edit.end)
+      return redraw | ACTION_REFUSE;
+    e.view.cursor_row = static_cast<std::int16_t>(r);
+    e.view.cursor_column = static_cast<std::int16_t>(c);
+    return ACTION_REDRAW | ACTION_HANDLED;
+  }
+  if (e.view.list == nullptr) {
+    event = FN_ENTER;
+    return redraw;
+  }
+  const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
+  int count = 0;
+  while (e.view.list[count] != nullptr) ++count;
+  if (k >= 1 && k <= count && (e.view.list[k - 1]->flags & ENTRY)) return redraw;
+  return redraw | ACTION_REFUSE;
 }
 
 // The key action of the loop: help, Ins and the mouse here, the rest by the field's entry
@@ -487,23 +464,8 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     // character is not typed into the field behind the box.
     if (shown & SHOWN_HELP_BOX) return ACTION_REDRAW | ACTION_HANDLED;
   }
-  if (is_help_key(s, event)) {
-    int helped = 0;
-    if ((e.view.mode & ENTRY_HELP_LINE) && !(s->shown_bits & SHOWN_HELP_BOX))
-      helped = field_help(s, e.view, HELP_BOX);
-    if (!helped) {
-      const FieldTypeTables& types = s->field_types;
-      const FieldRoutine hook = field_hook(types, FIELD_HOOK_HELP);
-      if (shown != 0 && hook != nullptr) {
-        hook(s, &e.view);
-        helped = 1;
-      } else {
-        helped = field_help(s, e.view, HELP_LINE | HELP_BOX);
-      }
-    }
-    // The help shown is the answer: the key is consumed without a beep.
-    if (helped) return ACTION_REDRAW | ACTION_HANDLED;
-  }
+  // The help shown is the answer: the key is consumed without a beep.
+  if (is_help_key(s, event) && show_help(e, shown)) return ACTION_REDRAW | ACTION_HANDLED;
   const std::uint8_t code = static_cast<std::uint8_t>(event & 0xFF);
   if (event == FN_INS) {
     s->insert_mode = s->insert_mode ? 0 : 1;
@@ -514,28 +476,7 @@ std::uint16_t key_action(Entry& e, std::uint16_t& event) {
     event = FN_ESC;
     return redraw;
   }
-  if (code == MOUSE_LEFT_PRESS) {
-    const InputState* input = s->input;
-    if (mouse_in_field(s, e.view)) {
-      const int c = input->mouse_column - e.view.column, r = input->mouse_row - e.view.row;
-      const int p = e.view.scroll_column + c;
-      if (e.type == ENTRY_TYPE_CHOICE || e.type == ENTRY_TYPE_CYCLE || !e.edit.entry_at(p) ||
-          p >= e.edit.end)
-        return redraw | ACTION_REFUSE;
-      e.view.cursor_row = static_cast<std::int16_t>(r);
-      e.view.cursor_column = static_cast<std::int16_t>(c);
-      return ACTION_REDRAW | ACTION_HANDLED;
-    }
-    if (e.view.list == nullptr) {
-      event = FN_ENTER;
-      return redraw;
-    }
-    const int k = input != nullptr ? item_at(s, input->mouse_column, input->mouse_row) : 0;
-    int count = 0;
-    while (e.view.list[count] != nullptr) ++count;
-    if (k >= 1 && k <= count && (e.view.list[k - 1]->flags & ENTRY)) return redraw;
-    return redraw | ACTION_REFUSE;
-  }
+  if (code == MOUSE_LEFT_PRESS) return left_press(e, event, redraw);
   const FieldTypeTables& types = s->field_types;
   const int t = table_index(s, e.view.entry_type, types.last_key_action);
   if (types.key_actions == nullptr || types.key_actions[t] == nullptr) return redraw;
@@ -556,7 +497,7 @@ std::uint16_t next_event(Entry& e) {
   }
   if (e.screen->hook_drawing) {
     e.screen->hook_drawing = 0;
-    place_cursor(e);
+    e.draw().place_cursor();
   }
   return event;
 }
@@ -627,7 +568,7 @@ void apply_request(Entry& e, EntryRequest request) {
     case EntryRequest::DELETE_CHARACTER:
       e.line_edit().remove(e.pos());
       e.changed = true;
-      draw_line(e);
+      e.draw().draw_line();
       return;
     case EntryRequest::DELETE_OCCURRENCE:
       delete_occurrence_or_rest(e);
@@ -666,7 +607,7 @@ void key_loop(Entry& e) {
     clear_reason(e, true);
     const std::uint16_t answer = key_action(e, event);
     e.view.key_code = event;
-    if (answer & ACTION_REDRAW) place_cursor(e);
+    if (answer & ACTION_REDRAW) e.draw().place_cursor();
     if ((answer & ANSWER_CODE) == ACTION_REFUSE) {
       if ((event >> 8) == 0 && request_leaves_after_check(event)) {
         if (const char* why = leave_refusal_text(e)) show_reason(e, why);
@@ -731,7 +672,7 @@ void run_key_loops(Entry& e) {
     if ((e.view.mode & ENTRY_SCROLL_OCCURRENCES) && more) {
       e.view.top_occurrence = static_cast<std::int16_t>(e.view.top_occurrence + (above ? -1 : 1));
       e.view.cursor_row = static_cast<std::int16_t>(above ? 0 : e.view.height - 1);
-      draw_all_rows(e);
+      e.draw().draw_all_rows();
       continue;
     }
     e.view.cursor_row = static_cast<std::int16_t>(above ? 0 : e.view.height - 1);
@@ -784,7 +725,7 @@ void undo_on_escape(Entry& e, FieldView& caller, char* undo, std::size_t size, b
       std::memcpy(caller.data, undo, size);
       // The text on the screen follows the text restored.
       e.view.mode |= ENTRY_REDRAW_ALL;
-      draw_rows(e);
+      e.draw().draw_rows();
       select_attribute(e.screen, 0);
     } else {
       beep(e);

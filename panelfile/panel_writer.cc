@@ -199,6 +199,10 @@ int order_mode_from_title(const char* title) {
 int order_fields(const Panel& panel, int mode, const std::uint16_t* sequence,
                  std::uint16_t* order) {
   const int n = panel.field_count;
+  if (mode == ORDER_AS_HELD) {
+    for (int i = 1; i <= n; ++i) order[i] = static_cast<std::uint16_t>(i);
+    return 0;
+  }
   auto* done = static_cast<std::uint8_t*>(mem_alloc(static_cast<std::size_t>(n) + 1));
   auto* levels = mem_alloc_array<LevelCounts>(LEVEL_COUNT);
   int result = (done == nullptr || levels == nullptr) ? 1 : 0;

@@ -16,6 +16,8 @@ constexpr int ORDER_FROM_TITLE = 0;  // from the title's "*V" / "*H" / "*U" dire
 constexpr int ORDER_STORED = 1;      // stored order
 constexpr int ORDER_BY_ROW = 2;      // by row, then column
 constexpr int ORDER_BY_COLUMN = 3;   // by column, then row
+constexpr int ORDER_AS_HELD = 4;     // the panel's own field order, ungrouped (an editor
+                                     // writing back a panel as it was loaded)
 
 // Results of panel_rewrite.
 constexpr int REWRITE_NEW_FILE = 0;        // written, no earlier file existed

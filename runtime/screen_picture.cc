@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/code_page.h"
 
@@ -105,6 +106,15 @@ bool is_blank(std::uint8_t code) {
   return code == 0 || code == ' ';
 }
 
+// The end of the run of cells from `column` on whose colours `key` maps alike.
+template <typename Key>
+int run_end(const CellPicture& picture, int column, int row, Key&& key) {
+  const auto first = key(cell_at(picture, column, row));
+  int end = column + 1;
+  while (end < picture.columns && key(cell_at(picture, end, row)) == first) ++end;
+  return end;
+}
+
 constexpr const char* BLINK_STYLE = ".k{animation:k 1s steps(1) infinite}@keyframes k{50%{";
 
 }  // namespace
@@ -149,10 +159,9 @@ void write_picture_svg(const CellPicture& picture, PictureSink sink, void* conte
   for (int r = 0; r < picture.rows; ++r) {
     for (int c = 0; c < picture.columns;) {
       const int background = colours_of(cell_at(picture, c, r)[1], picture.blink).background;
-      int end = c + 1;
-      while (end < picture.columns &&
-             colours_of(cell_at(picture, end, r)[1], picture.blink).background == background)
-        ++end;
+      const int end = run_end(picture, c, r, [&](const std::uint8_t* cell) {
+        return colours_of(cell[1], picture.blink).background;
+      });
       if (background != 0) {
         out.text("<rect x=\"");
         out.number(static_cast<long>(c) * PICTURE_CELL_WIDTH);
@@ -180,10 +189,10 @@ void write_picture_svg(const CellPicture& picture, PictureSink sink, void* conte
         continue;
       }
       const CellColours colours = colours_of(cell[1], picture.blink);
-      int end = c + 1;
-      while (end < picture.columns && !is_blank(cell_at(picture, end, r)[0]) &&
-             colours_of(cell_at(picture, end, r)[1], picture.blink) == colours)
-        ++end;
+      // A blank ends a run as a change of colour does: blanks are not drawn.
+      const int end = run_end(picture, c, r, [&](const std::uint8_t* at) {
+        return is_blank(at[0]) ? std::optional<CellColours>{} : colours_of(at[1], picture.blink);
+      });
       out.text("<text x=\"");
       for (int i = c; i < end; ++i) {
         if (i > c) out.text(" ");
@@ -238,10 +247,9 @@ void write_picture_html_grid(const CellPicture& picture, PictureSink sink, void*
   for (int r = 0; r < picture.rows; ++r) {
     for (int c = 0; c < picture.columns;) {
       const CellColours colours = colours_of(cell_at(picture, c, r)[1], picture.blink);
-      int end = c + 1;
-      while (end < picture.columns &&
-             colours_of(cell_at(picture, end, r)[1], picture.blink) == colours)
-        ++end;
+      const int end = run_end(picture, c, r, [&](const std::uint8_t* cell) {
+        return colours_of(cell[1], picture.blink);
+      });
       out.text("<span class=\"f");
       out.number(colours.foreground);
       out.text(" b");

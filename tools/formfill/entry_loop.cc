@@ -49,40 +49,41 @@ int clicked_field(const Screen* screen) {
 
 }  // namespace
 
+namespace {
+
+struct StepBinding {
+  std::uint16_t key_code;
+  Step step;
+};
+
+// The key that ended an entry run and where it leads; any other key (Home, End, Shift-F3,
+// the page keys) enters the same field again.
+constexpr StepBinding STEPS[] = {
+    {KEY_ENTER_UNCHANGED, Step::NEXT_OR_FINISH},
+    {FN_ENTER, Step::NEXT_OR_FINISH},
+    {FN_TAB, Step::NEXT_OR_FINISH},
+    {FN_PAD_ENTER, Step::NEXT_OR_FINISH},
+    {FN_DOWN, Step::NEXT},
+    {FN_F4, Step::NEXT},
+    {0, Step::NEXT},  // a field hook took the field over
+    {FN_UP, Step::PREVIOUS},
+    {FN_LEFT, Step::PREVIOUS},  // Left on the first position leaves towards the row above
+    {FN_SHIFT_TAB, Step::PREVIOUS},
+    {FN_CTRL_HOME, Step::FIRST},
+    {FN_CTRL_END, Step::LAST},
+    {MOUSE_LEFT_PRESS, Step::CLICKED},
+    {FN_F3, Step::FINISH},
+    {FN_ESC, Step::CANCEL},
+    {FN_F12, Step::CANCEL},
+    {MOUSE_RIGHT_PRESS, Step::CANCEL},
+};
+
+}  // namespace
+
 Step step_for_key(std::uint16_t key_code) {
-  if (key_code == KEY_ENTER_UNCHANGED) return Step::NEXT_OR_FINISH;
-  switch (key_code) {
-    case FN_ENTER:
-    case FN_TAB:
-    case FN_PAD_ENTER:
-      return Step::NEXT_OR_FINISH;
-    case FN_DOWN:
-    case FN_F4:
-    case 0:  // a field hook took the field over
-      return Step::NEXT;
-    case FN_UP:
-    case FN_LEFT:  // Left on the first position leaves towards the row above
-    case FN_SHIFT_TAB:
-      return Step::PREVIOUS;
-    case FN_CTRL_HOME:
-      return Step::FIRST;
-    case FN_CTRL_END:
-      return Step::LAST;
-    case MOUSE_LEFT_PRESS:
-      return Step::CLICKED;
-    case FN_F3:
-      return Step::FINISH;
-    case FN_ESC:
-    case FN_F12:
-    case MOUSE_RIGHT_PRESS:
-      return Step::CANCEL;
-    case FN_PGUP:
-    case FN_PGDN:
-    case FN_F7:
-    case FN_F8:
-    default:  // Home, End, Shift-F3: the field stays
-      return Step::AGAIN;
-  }
+  for (const StepBinding& b : STEPS)
+    if (b.key_code == key_code) return b.step;
+  return Step::AGAIN;
 }
 
 int position_after(Step step, int position, int count) {
