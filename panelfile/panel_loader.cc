@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "panelfile/panel_file_lock.h"
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"
 #include "platform/memory.h"

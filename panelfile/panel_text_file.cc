@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "panelfile/panel_file_batch.h"
 #include "panelfile/panel_writer.h"
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "panelfile/byte_order.h"
+#include "panelfile/panel_file_batch.h"
 #include "panelfile/record_format.h"
 #include "panelfile/record_io.h"
 #include "platform/memory.h"

@@ -508,6 +508,19 @@ bool file_version_at(const char* path, FileVersion& version) {
   return true;
 }
 
+int file_duplicate_descriptor(int fd) {
+  if (file_fault(FileCall::OPEN)) return -1;
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+int file_open_directory(const char* path) {
+  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void file_close_descriptor(int fd) {
+  ::close(fd);
+}
+
 int file_open_handles() {
   int count = 0;
   for (std::size_t i = 0; i < open_file_slots; ++i) count += open_files[i] != nullptr ? 1 : 0;

@@ -116,6 +116,18 @@ struct FileVersion {
 bool file_version_of(int fd, FileVersion& version);
 bool file_version_at(const char* path, FileVersion& version);
 
+// Plain descriptors, for the locks and directory syncs of the writers. A second descriptor
+// of the same open file (sharing its lock), or -1.
+int file_duplicate_descriptor(int fd);
+
+// A descriptor of the directory at path (exactly as written), for syncs and sweeps, or -1.
+// Outside the fault seam: a sweep that cannot look gives up quietly, and each directory
+// sync is a fault point of its own.
+int file_open_directory(const char* path);
+
+// Closes a plain descriptor.
+void file_close_descriptor(int fd);
+
 // Number of handles open: tests check that nothing is left open.
 int file_open_handles();
 

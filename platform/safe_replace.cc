@@ -12,15 +12,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/live_temporaries.h"
 #include "platform/name_case.h"
 
 namespace vantrel {
@@ -42,6 +45,9 @@ struct Replacement {
   std::string old_held;       // the old file (without backup)
   std::string previous_held;  // the previous backup (with backup)
   bool previous = false;      // a previous backup existed
+  unsigned long serial = 0;   // of the temporary names made so far
+  unsigned long name_tag = 0;
+  std::vector<char> copy_buffer;  // where the file system has no hard links
 };
 
 namespace {
@@ -59,6 +65,7 @@ class KeepErrno {
 };
 
 bool (*own_lock_test)(const FileVersion& file) = nullptr;
+void (*stale_report)(const char* path) = nullptr;
 
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -94,14 +101,24 @@ pid_t process_id() {
   return id;
 }
 
-std::string temporary_name(const std::string& directory) {
-  static unsigned long serial = 0;
+std::string temporary_name(Replacement& r) {
   char part[64];
-  ++serial;
+  ++r.serial;
   std::snprintf(part, sizeof part, "%s%ld.%lx%lx", TEMPORARY_PREFIX,
-                static_cast<long>(process_id()), serial,
-                static_cast<unsigned long>(std::rand() & 0xFFFF));
-  return (directory == "/" ? std::string("/") : directory + "/") + part;
+                static_cast<long>(process_id()), r.serial, r.name_tag);
+  return (r.directory == "/" ? std::string("/") : r.directory + "/") + part;
+}
+
+// The part of a replacement's temporary names that tells them from another replacement's
+// in the same process: the clock and the object's address (a name taken all the same is
+// tried again with the next serial).
+unsigned long name_tag_for(const Replacement& r) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto mixed = static_cast<unsigned long>(now.tv_nsec) ^
+                     static_cast<unsigned long>(now.tv_sec) * 0x9E3779B1ul ^
+                     static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(&r) >> 4);
+  return mixed & 0xFFFFFFul;
 }
 
 int do_link(const std::string& from, const std::string& to) {
@@ -109,9 +126,36 @@ int do_link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
+// A link that makes a temporary name, recorded for removal at exit.
+// The name is recorded first, so that no signal finds the file made and not yet recorded.
+int link_temporary(const std::string& from, const std::string& to) {
+  live_temporary_added(to.c_str());
+  if (do_link(from, to) == 0) return 0;
+  KeepErrno keep;
+  live_temporary_gone(to.c_str());
+  return -1;
+}
+
+// Creates a new temporary file in directory, its name stored in path and recorded (first,
+// as above): the descriptor, or -1.
+int create_temporary(Replacement& r, std::string& path, int flags) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    path = temporary_name(r);
+    live_temporary_added(path.c_str());
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    KeepErrno keep;
+    live_temporary_gone(path.c_str());
+    if (errno != EEXIST) break;
+  }
+  return fd;
+}
+
 int do_rename(const std::string& from, const std::string& to) {
   if (file_fault(FileCall::RENAME)) return -1;
   if (::rename(from.c_str(), to.c_str()) != 0) return -1;
+  live_temporary_gone(from.c_str());
   name_cache_removed(from.c_str());
   name_cache_added(to.c_str());
   return 0;
@@ -123,6 +167,7 @@ void remove_name(const std::string& path) {
   KeepErrno keep;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!file_fault(FileCall::UNLINK) && (::unlink(path.c_str()) == 0 || errno == ENOENT)) {
+      live_temporary_gone(path.c_str());
       name_cache_removed(path.c_str());
       return;
     }
@@ -151,24 +196,22 @@ int do_exchange(const std::string& a, const std::string& b) {
 
 // Copies the file at from into a new temporary file, synced; for file systems without
 // hard links. 0, or -1.
-int copy_to_temporary(const Replacement& r, const std::string& from, std::string& to) {
+int copy_to_temporary(Replacement& r, const std::string& from, std::string& to) {
   if (file_fault(FileCall::CREATE)) return -1;
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) return -1;
-  int out = -1;
-  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-    to = temporary_name(r.directory);
-    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) break;
-  }
+  const int out = create_temporary(r, to, O_WRONLY);
   if (out < 0) {
+    KeepErrno keep;
     ::close(in);
     return -1;
   }
   bool ok = true;
-  static char buffer[1 << 16];
+  if (r.copy_buffer.empty()) r.copy_buffer.resize(1 << 16);
+  char* const buffer = r.copy_buffer.data();
+  const std::size_t buffer_size = r.copy_buffer.size();
   for (;;) {
-    ssize_t got = ::read(in, buffer, sizeof buffer);
+    ssize_t got = ::read(in, buffer, buffer_size);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       ok = got == 0;
@@ -188,7 +231,9 @@ int copy_to_temporary(const Replacement& r, const std::string& from, std::string
   ::close(in);
   if (::close(out) != 0) ok = false;
   if (!ok) {
+    KeepErrno keep;
     ::unlink(to.c_str());
+    live_temporary_gone(to.c_str());
     return -1;
   }
   return 0;
@@ -196,10 +241,10 @@ int copy_to_temporary(const Replacement& r, const std::string& from, std::string
 
 // Makes a second name, hold, for the file at path: a hard link, or a copy where the file
 // system has no hard links. 0, or -1.
-int hold(const Replacement& r, const std::string& path, std::string& held) {
+int hold(Replacement& r, const std::string& path, std::string& held) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    held = temporary_name(r.directory);
-    if (do_link(path, held) == 0) return 0;
+    held = temporary_name(r);
+    if (link_temporary(path, held) == 0) return 0;
     if (errno == EEXIST) continue;
     if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS)
       return copy_to_temporary(r, path, held);
@@ -345,6 +390,10 @@ void replace_set_own_lock_test(bool (*held_here)(const FileVersion& file)) {
   own_lock_test = held_here;
 }
 
+void replace_set_stale_report(void (*report)(const char* path)) {
+  stale_report = report;
+}
+
 void remove_stale_temporaries(const char* directory, int directory_fd) {
   KeepErrno keep;
   // Directories by device, inode and birth time (an inode number is used again for a new
@@ -386,7 +435,7 @@ void remove_stale_temporaries(const char* directory, int directory_fd) {
       }
       if (remove && ::unlink(path.c_str()) == 0) {
         name_cache_removed(path.c_str());
-        std::fprintf(stderr, "removed %s, left behind by an interrupted run\n", path.c_str());
+        if (stale_report != nullptr) stale_report(path.c_str());
       }
     }
   } catch (const std::bad_alloc&) {
@@ -468,12 +517,8 @@ int replace_begin(const char* path, bool keep_backup, Replacement** replacement,
       release(r);
       return REPLACE_FAILED;
     }
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      r->temporary = temporary_name(r->directory);
-      fd = ::open(r->temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0 && errno != EEXIST) break;
-    }
+    r->name_tag = name_tag_for(*r);
+    const int fd = create_temporary(*r, r->temporary, O_RDWR);
     if (fd < 0) {
       r->temporary.clear();
       release(r);

@@ -79,8 +79,9 @@ bool replace_written_version(const Replacement* replacement, FileVersion& versio
 // Temporary files of this kind carry this prefix and the writer's process id.
 constexpr const char* TEMPORARY_PREFIX = ".vantrel-tmp.";
 
-// Removes the temporary files left in the directory by writers that are gone, saying so on
-// standard error; done once per directory and process by replace_begin. directory_fd is an
+// Removes the temporary files left in the directory by writers that are gone, passing each
+// path removed to the report set below; done once per directory and process by
+// replace_begin. directory_fd is an
 // open descriptor of the directory. A symbolic link of a temporary file's name is removed
 // too (no writer makes one).
 void remove_stale_temporaries(const char* directory, int directory_fd);
@@ -88,5 +89,9 @@ void remove_stale_temporaries(const char* directory, int directory_fd);
 // A stale temporary file is one nobody holds the lock of, or a second name of a file this
 // process has locked itself (a panel it is rewriting), which held_here tells.
 void replace_set_own_lock_test(bool (*held_here)(const FileVersion& file));
+
+// Where the sweep tells what it removed (the platform layer itself writes nothing): report
+// is called with each path removed; null, the default, says nothing.
+void replace_set_stale_report(void (*report)(const char* path));
 
 }  // namespace vantrel

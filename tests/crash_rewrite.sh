@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Crash test of the rewriting tools: RUNS runs each of hiremap and pictfix over COUNT panels
 # with mixed-case names (half of them with a previous backup, one in eight a symbolic link to
-# a panel in another directory), each run killed with SIGKILL after a random delay. After every kill each panel name must hold the old or the new panel
-# byte for byte, each backup the previous backup or the old panel (and the old panel
+# a panel in another directory), each run killed after a random delay: with SIGTERM every
+# fourth run, else with SIGKILL. After every kill each panel name must hold the old or the
+# new panel byte for byte, each backup the previous backup or the old panel (and the old panel
 # whenever the panel is new), and the next run must leave no temporary file: also beside a
 # linked panel's target, and none that is a second name of a panel the next run locks. Not run by
-# ctest (it takes minutes); prints the figures and exits 1 on any loss.
+# ctest (it takes minutes); prints the figures and exits 1 on any loss. A run ended by
+# SIGTERM removes its own temporary files: none may be left after it.
 #   bash tests/crash_rewrite.sh [RUNS] [COUNT]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,14 +60,19 @@ for tool in hiremap pictfix; do
   (cd "$work/new" && run_tool $tool 2>/dev/null) || true
   t1=$(date +%s.%N)
   full=$(awk -v a="$t0" -v z="$t1" 'BEGIN { print z - a }')
-  killed=0 old_left=0 new_left=0 losses=0 removed=0
+  killed=0 old_left=0 new_left=0 losses=0 removed=0 terminated=0
   for ((run = 1; run <= runs; ++run)); do
     rm -rf "$work/run" && cp -a "$work/old" "$work/run"
     delay=$(awk -v f="$full" -v s="$RANDOM" 'BEGIN { srand(s); printf "%.3f", rand() * f }')
     (cd "$work/run" && exec setsid bash -c "$(declare -f run_tool); work=$work build=$build; run_tool $tool" 2>/dev/null) &
     pid=$!
     sleep "$delay"
-    kill -KILL -- -"$pid" 2>/dev/null && killed=$((killed + 1)) || true
+    signal=KILL
+    if ((run % 4 == 0)); then signal=TERM; fi
+    if kill -"$signal" -- -"$pid" 2>/dev/null; then
+      killed=$((killed + 1))
+      if [ $signal = TERM ]; then terminated=$((terminated + 1)); fi
+    fi
     wait "$pid" 2>/dev/null || true
     # A killed process may still be finishing a sync: it is gone only when its group is.
     while kill -0 -- -"$pid" 2>/dev/null; do sleep 0.01; done
@@ -101,6 +108,7 @@ print(losses, olds, news, temporaries)
 PY
 )
     read -r l o n tmp <<<"$result"
+    if [ $signal = TERM ]; then l=$((l + tmp)); fi
     losses=$((losses + l)) old_left=$((old_left + o)) new_left=$((new_left + n))
     [ -n "${CRASH_KEEP:-}" ] && [ "$tmp" != 0 ] && rm -rf "$CRASH_KEEP" && cp -a "$work/run" "$CRASH_KEEP" || true
     # The next run removes what the killed one left behind.
@@ -108,10 +116,10 @@ PY
     left=$(find "$work/run" -name '.vantrel-tmp.*' | wc -l)
     removed=$((removed + tmp))
     if [ "$left" != 0 ]; then losses=$((losses + left)); fi
-    [ -n "${CRASH_VERBOSE:-}" ] && echo "run $run: delay $delay losses $l old $o new $n temporaries $tmp left $left" || true
+    [ -n "${CRASH_VERBOSE:-}" ] && echo "run $run: SIG$signal delay $delay losses $l old $o new $n temporaries $tmp left $left" || true
   done
-  printf '%s: %d runs (%d killed while running, full run %.2f s), panels old %d / new %d, temporaries left by the kills %d, left after the next run 0 expected, losses %d\n' \
-    "$tool" "$runs" "$killed" "$full" "$old_left" "$new_left" "$removed" "$losses"
+  printf '%s: %d runs (%d killed while running, %d of them by SIGTERM, full run %.2f s), panels old %d / new %d, temporaries left by the kills %d, left after the next run 0 expected, losses %d\n' \
+    "$tool" "$runs" "$killed" "$terminated" "$full" "$old_left" "$new_left" "$removed" "$losses"
   total_losses=$((total_losses + losses))
 done
 [ "$total_losses" = 0 ]

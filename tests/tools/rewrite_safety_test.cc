@@ -610,5 +610,65 @@ TEST(RewriteSafety, TheNextRunLeavesNoTemporaryFile) {
   }
 }
 
+// A replacement's temporary files go when the process exits or is ended by SIGINT, SIGTERM
+// or SIGHUP: right after it is begun, and between the renames and the directory sync (when
+// second names of the old file and of the previous backup exist). The file and its backup
+// are then each the old or the new one, as after a kill.
+TEST(RewriteSafety, AnExitOrEndingSignalLeavesNoTemporaryFile) {
+  enum Stage { BEGUN, SWAPPED };
+  struct Case {
+    int signal_number;  // 0: the process exits
+    bool keep_backup;
+    bool previous_backup;
+    Stage stage;
+  };
+  const Case cases[] = {
+      {SIGTERM, true, true, BEGUN},    {SIGTERM, true, true, SWAPPED},
+      {SIGTERM, true, false, SWAPPED}, {SIGTERM, false, false, SWAPPED},
+      {SIGINT, true, true, SWAPPED},   {SIGHUP, true, true, BEGUN},
+      {0, true, true, BEGUN},          {0, false, false, SWAPPED},
+  };
+  for (int handled : {SIGINT, SIGTERM, SIGHUP}) signal(handled, SIG_DFL);
+  const Bytes old_file(40, 'o'), previous(7, 'p'), new_file{'n', 'e', 'w'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal_number << " backup " << c.keep_backup
+                                      << c.previous_backup << " stage " << c.stage);
+    testing::WorkInTestDirectory work;
+    ASSERT_TRUE(testing::write_file_bytes("DATA.PNL", old_file));
+    if (c.previous_backup) {
+      ASSERT_TRUE(testing::write_file_bytes("DATA.PNB", previous));
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      Replacement* r = nullptr;
+      FileHandle out = NO_FILE;
+      if (replace_begin("DATA.PNL", c.keep_backup, &r, &out) == REPLACE_FAILED) _exit(90);
+      if (file_write(out, new_file.data(), new_file.size()) != 3) _exit(91);
+      if (c.stage == SWAPPED && (replace_seal(r, false) != 0 || replace_swap_unsynced(r) != 0))
+        _exit(92);
+      if (c.signal_number == 0) std::exit(0);
+      raise(c.signal_number);
+      _exit(93);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.signal_number == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << status;
+    }
+    EXPECT_EQ(temporaries(), 0);
+    const Bytes now = read_file_bytes("DATA.PNL");
+    EXPECT_TRUE(now == old_file || now == new_file);
+    if (c.keep_backup && now == new_file) {
+      EXPECT_EQ(read_file_bytes("DATA.PNB"), old_file);
+    }
+    if (c.previous_backup && now == old_file) {
+      const Bytes kept = read_file_bytes("DATA.PNB");
+      EXPECT_TRUE(kept == previous || kept == old_file);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "panelfile/panel_file_batch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/record_io.h"
+#include "panelfile/stale_temporaries.h"
 #include "platform/safe_replace.h"
 
 namespace vantrel {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/safe_replace.h"
 #include "tools/common/file_arguments.h"
 #include "tools/common/output_check.h"
 #include "tools/common/standard_options.h"
@@ -23,9 +24,15 @@ struct ToolDescription {
   StandardOption (*standard_option)(int argc, char** argv) = nullptr;
 };
 
+// What the sweep of stale temporary files removed, said on standard error.
+inline void print_removed_temporary(const char* path) {
+  std::fprintf(stderr, "removed %s, left behind by an interrupted run\n", path);
+}
+
 template <typename Main>
 int run_tool(const ToolDescription& tool, int argc, char** argv, Main&& tool_main) {
   reserve_standard_descriptors();
+  replace_set_stale_report(print_removed_temporary);
   const StandardOption asked = tool.standard_option != nullptr ? tool.standard_option(argc, argv)
                                                                : first_standard_option(argc, argv);
   if (asked != StandardOption::NONE) {
