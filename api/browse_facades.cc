@@ -4,6 +4,7 @@
 
 #include "api/core.h"
 #include "api/session_internals.h"
+#include "components/framed_window.h"
 #include "vantrel/error.h"
 #include "vantrel/pager.h"
 #include "vantrel/pick_list.h"
@@ -13,10 +14,6 @@ inline namespace v1 {
 
 namespace {
 
-constexpr std::uint16_t WINDOW_FLAGS =
-    BORDER | NO_TERMINATOR | SHORT_FORM | SHOW_VALUE | NO_AUTO_EXIT;
-constexpr std::uint8_t WINDOW_LEVEL = 0x7E;
-constexpr std::uint32_t REPEAT_INTERVAL = 5;
 constexpr int MIN_BAR_CELLS = 3;
 constexpr std::size_t MOST_LINES = 32767;  // the window counts its items in 16 bits
 
@@ -35,22 +32,17 @@ struct Window {
     for (const std::string& line : lines) texts.push_back(shown_cp437(line));
     for (std::string& t : texts) items.push_back(t.data());
     items.push_back(nullptr);
-    border = border_title(shown_cp437(title));
+    border = framed_window_title(shown_cp437(title));
     if (!border.empty()) {
       xa.presence = 1u << XA_BD_ATTRIBUTE;
       xa.items[XA_BD_ATTRIBUTE] = border.data();
     }
-    field.fill = ' ';
-    field.level = WINDOW_LEVEL;
-    field.flags = WINDOW_FLAGS;
-    field.element_size = field.occurrences = 1;
-    field.data = value;
-    field.xa = &xa;
+    frame_window(field, value, xa);
     browse.window = &field;
     browse.items = items.data();
     browse.item_count = static_cast<std::int16_t>(texts.size());
-    browse.repeat_interval = REPEAT_INTERVAL;
-    browse.attr_bars = 1;
+    browse.repeat_interval = FRAMED_WINDOW_REPEAT;
+    browse.attr_bars = FRAMED_WINDOW_BARS;
   }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -109,19 +109,6 @@ int KeyHookFilter::filter(Screen* screen, std::uint16_t* code, void* context) {
   return 0;
 }
 
-std::string border_title(const std::string& title) {
-  if (title.empty()) return "";
-  // The border text's separator: a character the title does not hold.
-  const std::string_view candidates = "*|~^#!%&=@$;:/";
-  char separator = '\x01';
-  for (char c : candidates)
-    if (title.find(c) == std::string::npos) {
-      separator = c;
-      break;
-    }
-  return std::string(4, separator) + "+ " + title + " " + std::string(3, separator);
-}
-
 std::string shown_cp437(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {

@@ -42,9 +42,6 @@ class KeyHookFilter {
   std::exception_ptr error_;
 };
 
-// The border text that puts `title` (code page 437) in a window's top border, or empty.
-std::string border_title(const std::string& title);
-
 // Code page 437 for a line to show: a character the code page lacks becomes '?'.
 std::string shown_cp437(std::string_view utf8);
 

@@ -11,6 +11,7 @@
 #include "components/browse_columns.h"
 #include "components/browse_window.h"
 #include "components/field_entry.h"
+#include "components/framed_window.h"
 #include "fieldvalue/case_helpers.h"
 #include "platform/terminal.h"
 #include "runtime/function_codes.h"
@@ -19,7 +20,6 @@
 #include "runtime/screen_buffer.h"
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
-#include "tools/common/framed_window.h"
 #include "tools/common/interrupt_key.h"
 #include "tools/common/standard_options.h"
 #include "tools/picklist/line_text.h"
@@ -259,21 +259,6 @@ bool read_all(std::FILE* file, std::string& text) {
   return std::ferror(file) == 0;
 }
 
-// The BD attribute text of the title: a separator that does not occur in the title, the
-// title centred in the top border.
-std::string border_text(const std::string& title) {
-  if (title.empty()) return "";
-  const std::string_view candidates = "*|~^#!%&=@$;:/";
-  char separator = '\x01';
-  for (char c : candidates)
-    if (title.find(c) == std::string::npos) {
-      separator = c;
-      break;
-    }
-  std::string s(4, separator);
-  return s + "+ " + title + " " + std::string(3, separator);
-}
-
 void put_error(const char* text) {
   std::fputs(text, stderr);
 }
@@ -450,7 +435,7 @@ void make_list(const Options& options, const std::vector<SourceLine>& lines, Lis
   list.editors.assign(options.widths.size(), edit_cell);
   list.title = decode_line(options.title).shown;
 
-  list.border = border_text(list.title);
+  list.border = framed_window_title(list.title);
   if (!list.border.empty()) {
     list.xa.presence = 1u << XA_BD_ATTRIBUTE;
     list.xa.items[XA_BD_ATTRIBUTE] = list.border.data();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "components/browse_window.h"
+#include "components/framed_window.h"
 #include "platform/terminal.h"
 #include "runtime/input.h"
 #include "runtime/key_table.h"
@@ -16,7 +17,6 @@
 #include "runtime/screen_geometry.h"
 #include "startup/screen_startup.h"
 #include "tools/common/file_arguments.h"
-#include "tools/common/framed_window.h"
 #include "tools/textpager/pager_field_types.h"
 #include "tools/textpager/pager_view.h"
 #include "tools/textpager/text_source.h"

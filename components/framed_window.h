@@ -1,8 +1,11 @@
-// The framed window the screen tools show a list or a text in: a bordered field of its
-// own level, drawn above any panel, with scroll bars that repeat while held.
+// The framed window a pick list or a pager is shown in: a bordered field of its own
+// level, drawn above any panel, with scroll bars that repeat while held, and a title in
+// its top border.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "panelfile/panel.h"
 
@@ -23,6 +26,20 @@ inline void frame_window(PanelField& window, char* value, XaDetails& xa) {
   window.element_size = window.occurrences = 1;
   window.data = value;
   window.xa = &xa;
+}
+
+// The border text (the BD attribute) that centres title in the top border: a separator
+// that does not occur in the title, then the title. Empty for no title.
+inline std::string framed_window_title(const std::string& title) {
+  if (title.empty()) return "";
+  const std::string_view candidates = "*|~^#!%&=@$;:/";
+  char separator = '\x01';
+  for (char c : candidates)
+    if (title.find(c) == std::string::npos) {
+      separator = c;
+      break;
+    }
+  return std::string(4, separator) + "+ " + title + " " + std::string(3, separator);
 }
 
 }  // namespace vantrel
