@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "panelfile/panel_file_lock.h"
 #include "platform/safe_replace.h"
@@ -10,30 +11,17 @@
 namespace vantrel {
 namespace {
 
-struct StagedRewrite {
-  Replacement* replacement;
-  int lock;
-  int result;  // 1 pending, 0 done, -1 failed
-  int error;   // the errno of a failure
-};
-
+// The staged rewrites, and the locks they hold until completed.
 struct Batch {
   bool on = false;
-  int staged = 0;
-  int completed = 0;
-  StagedRewrite entries[PANEL_FILE_BATCH_SIZE];
+  ReplacementBatch replacements;
+  int locks[PANEL_FILE_BATCH_SIZE];
+  int locks_released = 0;  // the locks of the rewrites completed so far are closed
 };
 
 Batch& batch() {
   static Batch b;
   return b;
-}
-
-// Gives up the staged rewrite k with the cause in errno.
-void give_up(StagedRewrite& e) {
-  e.error = errno;
-  e.result = -1;
-  e.replacement = nullptr;
 }
 
 }  // namespace
@@ -48,7 +36,7 @@ void panel_file_batch(bool on) {
 }
 
 int panel_file_staged() {
-  return batch().staged;
+  return batch().replacements.size();
 }
 
 bool panel_file_batch_full() {
@@ -61,104 +49,52 @@ bool panel_file_batch_full() {
                             : room < PANEL_FILE_BATCH_SIZE ? room
                                                            : PANEL_FILE_BATCH_SIZE);
   }();
-  return batch().staged >= limit;
+  return batch().replacements.size() >= limit;
 }
 
 int panel_file_staged_result(int k) {
-  const Batch& b = batch();
-  return k >= 0 && k < b.staged ? b.entries[k].result : -1;
+  return batch().replacements.result(k);
 }
 
 int panel_file_staged_error(int k) {
-  const Batch& b = batch();
-  return k >= 0 && k < b.staged ? b.entries[k].error : 0;
+  return batch().replacements.failure(k).error;
 }
 
 void panel_file_complete() {
   Batch& b = batch();
-  const int first = b.completed;
-  const int end = b.staged;
-  if (first == end) return;
-  b.completed = end;
-  // One sync of the data per directory (the file system's), then the renames, then one
-  // sync per directory; a replacement whose step fails is undone on its own.
-  for (int i = first; i < end; ++i) {
-    StagedRewrite& e = b.entries[i];
-    if (e.replacement == nullptr) continue;  // given up with an earlier one of its directory
-    bool seen = false;
-    for (int j = first; j < i && !seen; ++j) {
-      seen = b.entries[j].replacement != nullptr &&
-             replace_same_directory(b.entries[j].replacement, e.replacement);
-    }
-    if (!seen && replace_sync_file_system(e.replacement) != 0) {
-      // Not on disk: every rewrite of that directory is given up (e's own last, as the
-      // others are compared with it).
-      for (int j = end; j-- > i;) {
-        StagedRewrite& other = b.entries[j];
-        if (other.replacement == nullptr ||
-            (j != i && !replace_same_directory(other.replacement, e.replacement)))
-          continue;
-        replace_abort(other.replacement);  // errno kept
-        give_up(other);
-      }
-    }
-  }
-  for (int i = first; i < end; ++i) {
-    StagedRewrite& e = b.entries[i];
-    if (e.replacement != nullptr && replace_swap_unsynced(e.replacement) != 0) give_up(e);
-  }
-  for (int i = first; i < end; ++i) {
-    StagedRewrite& e = b.entries[i];
-    if (e.replacement == nullptr) continue;
-    bool synced = replace_sync_directory(e.replacement) == 0;
-    const int error = errno;
-    // The others of that directory are settled with the same sync.
-    for (int j = end; j-- > i;) {
-      StagedRewrite& other = b.entries[j];
-      if (other.replacement == nullptr ||
-          (j != i && !replace_same_directory(other.replacement, e.replacement)))
-        continue;
-      other.result = replace_settle(other.replacement, synced) == 0 ? 0 : -1;
-      other.error = synced ? 0 : error;
-      other.replacement = nullptr;
-    }
-  }
-  for (int i = first; i < end; ++i) {
-    StagedRewrite& e = b.entries[i];
-    if (e.lock >= 0) panel_file_release_lock(e.lock);
-    e.lock = -1;
-    if (e.result == 1) {
-      e.result = -1;
-      e.error = EIO;
-    }
+  b.replacements.complete();
+  for (; b.locks_released < b.replacements.size(); ++b.locks_released) {
+    int& lock = b.locks[b.locks_released];
+    if (lock >= 0) panel_file_release_lock(lock);
+    lock = -1;
   }
 }
 
 void panel_file_batch_reset() {
   panel_file_complete();
-  batch().staged = batch().completed = 0;
+  batch().replacements.clear();
+  batch().locks_released = 0;
 }
 
 int panel_file_commit(PanelFileState& state) {
-  if (state.replacement == nullptr) return -1;
-  Replacement* replacement = state.replacement;
-  state.replacement = nullptr;
+  if (!state.replacement.active()) return -1;
+  FileReplacement replacement = std::move(state.replacement);
   state.current = NO_FILE;  // sealing closes it
   state.has_written = false;
   Batch& b = batch();
   const bool alone = !b.on || panel_file_batch_full();
-  if (replace_seal(replacement, alone) != 0) {
+  if (replacement.seal(alone) != 0) {
     panel_file_unlock(state);
     return -1;
   }
-  state.has_written = replace_written_version(replacement, state.written_version);
+  state.has_written = replacement.written_version(state.written_version);
   if (alone) {
-    const int result = replace_swap(replacement);
+    const int result = replacement.swap();
     panel_file_unlock(state);
     return result;
   }
   // Staged: the lock now belongs to the staged rewrite, until it is completed.
-  b.entries[b.staged++] = StagedRewrite{replacement, state.lock, 1, 0};
+  b.locks[b.replacements.add(std::move(replacement))] = state.lock;
   state.lock = -1;
   state.locked[0] = '\0';
   return 0;

@@ -16,7 +16,7 @@ int panel_file_commit();
 // synced), keeping its lock; panel_file_complete then syncs every staged file at once,
 // puts them in place and syncs their directories, so that many rewrites cost one sync.
 // Until then each panel file and its backup are as they were.
-constexpr int PANEL_FILE_BATCH_SIZE = 256;
+constexpr int PANEL_FILE_BATCH_SIZE = ReplacementBatch::CAPACITY;
 
 // True when no further rewrite can be staged (the batch size, or fewer when the process
 // may not open two descriptors per staged file).

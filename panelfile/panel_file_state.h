@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/safe_replace.h"
 
 namespace vantrel {
 
 struct IndexNode;
-struct Replacement;
 
 // Paths of any length the system accepts.
 constexpr int PANEL_NAME_BUFFER_SIZE = PATH_MAX;
@@ -24,9 +24,9 @@ struct PanelFileState {
   IndexNode* index_list = nullptr;         // library mode: the index of the multiple file
   int lock = -1;                           // a descriptor holding the lock on `locked`
   char locked[PANEL_NAME_BUFFER_SIZE] = {};
-  FileVersion locked_version;          // the locked file as it was when locked
-  Replacement* replacement = nullptr;  // the rewrite the current output belongs to
-  bool has_written = false;            // the last commit made (or staged) written_version
+  FileVersion locked_version;   // the locked file as it was when locked
+  FileReplacement replacement;  // the rewrite the current output belongs to
+  bool has_written = false;     // the last commit made (or staged) written_version
   FileVersion written_version;
 };
 

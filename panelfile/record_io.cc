@@ -26,10 +26,10 @@ int panel_file_open_write(PanelFileState& state, const char* name) {
     }
   }
   // The swap replaces the file only as it was when locked (and read).
-  FileHandle output = NO_FILE;
-  const int result = replace_begin(name, true, &state.replacement, &output,
-                                   state.lock >= 0 ? &state.locked_version : nullptr);
+  const int result =
+      state.replacement.begin(name, true, state.lock >= 0 ? &state.locked_version : nullptr);
   if (result == REPLACE_FAILED) return -1;
+  const FileHandle output = state.replacement.output();
   std::strncpy(state.name, name, sizeof state.name - 1);
   state.current = output;
   state.output_open = true;
@@ -65,10 +65,9 @@ int record_seek(PanelFileState& state, std::uint16_t record_number) {
 }
 
 int panel_file_close(PanelFileState& state) {
-  if (state.replacement != nullptr) {
+  if (state.replacement.active()) {
     // An output that was not committed is dropped with its temporary file.
-    replace_abort(state.replacement);
-    state.replacement = nullptr;
+    state.replacement.abort();
     state.current = NO_FILE;
   }
   if (state.current != NO_FILE) {

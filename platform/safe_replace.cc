@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -27,6 +29,12 @@
 #include "platform/name_case.h"
 
 namespace vantrel {
+
+// A step of the swap that was done, and what undoes it.
+struct SwapStep {
+  ReplaceStep step;
+  std::function<void()> undo;
+};
 
 struct Replacement {
   std::string target;     // the file replaced (links followed)
@@ -48,6 +56,9 @@ struct Replacement {
   unsigned long serial = 0;   // of the temporary names made so far
   unsigned long name_tag = 0;
   std::vector<char> copy_buffer;  // where the file system has no hard links
+  std::string held;               // a second name of the old file, for the backup
+  std::vector<SwapStep> undo;     // the swap's steps done, with their undo
+  ReplaceFailure failure;
 };
 
 namespace {
@@ -442,137 +453,112 @@ void remove_stale_temporaries(const char* directory, int directory_fd) {
   }
 }
 
-int replace_begin(const char* path, bool keep_backup, Replacement** replacement, FileHandle* output,
-                  const FileVersion* loaded) {
-  *replacement = nullptr;
-  *output = NO_FILE;
-  auto* r = new (std::nothrow) Replacement;
-  if (r == nullptr) return REPLACE_FAILED;
-  try {
-    r->target = path;
-    struct stat st;
-    int found = ::lstat(path, &st);
-    if (found == 0 && S_ISLNK(st.st_mode)) {
-      char* real = ::realpath(path, nullptr);
-      if (real != nullptr) {
-        r->target = real;
-        std::free(real);
-      } else if (errno != ENOENT) {
-        release(r);
-        return REPLACE_FAILED;
-      }
-      found = ::stat(r->target.c_str(), &st);
-    }
-    if (r->target.empty() || r->target.back() == '/') {
-      release(r);
-      return REPLACE_FAILED;
-    }
-    if (found == 0) {
-      r->earlier_stat = st;
-      // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
-      if (!S_ISREG(r->earlier_stat.st_mode)) {
-        errno = S_ISDIR(r->earlier_stat.st_mode) ? EISDIR : EINVAL;
-        release(r);
-        return REPLACE_FAILED;
-      }
-      r->earlier = true;
-      if (loaded != nullptr) {
-        r->expected = *loaded;
-      } else if (!file_version_at(r->target.c_str(), r->expected)) {
-        release(r);
-        return REPLACE_FAILED;
-      }
-    } else if (errno != ENOENT) {
-      release(r);
-      return REPLACE_FAILED;
-    }
-    r->directory = directory_of(r->target);
-    if (keep_backup && r->earlier) {
-      r->backup = backup_name(r->target);
-      // A backup name taken by a directory or a device is left alone.
-      struct stat backup;
-      if (r->backup == r->target || (::lstat(r->backup.c_str(), &backup) == 0 &&
-                                     !S_ISREG(backup.st_mode) && !S_ISLNK(backup.st_mode))) {
-        errno = r->backup == r->target ? EINVAL : S_ISDIR(backup.st_mode) ? EISDIR : EEXIST;
-        release(r);
-        return REPLACE_FAILED;
-      }
-    }
-    // Each directory is looked at once (remove_stale_temporaries also knows a directory
-    // under another spelling); its descriptor is opened again for the syncs, as batches
-    // hold many replacements.
-    static std::unordered_set<std::string> swept;
-    if (swept.find(r->directory) == swept.end()) {
-      if (directory_descriptor(*r) < 0) {
-        release(r);
-        return REPLACE_FAILED;
-      }
-      remove_stale_temporaries(r->directory.c_str(), r->directory_fd);
-      ::close(r->directory_fd);
-      r->directory_fd = -1;
-      swept.insert(r->directory);
-    }
+namespace {
 
-    if (file_fault(FileCall::CREATE)) {
-      release(r);
-      return REPLACE_FAILED;
-    }
-    r->name_tag = name_tag_for(*r);
-    const int fd = create_temporary(*r, r->temporary, O_RDWR);
-    if (fd < 0) {
-      r->temporary.clear();
-      release(r);
-      return REPLACE_FAILED;
-    }
-    name_cache_added(r->temporary.c_str());
-    // The lock tells a later run that this temporary file's writer is still at work.
-    r->temporary_lock = ::dup(fd);
-    if (r->temporary_lock < 0 || ::flock(r->temporary_lock, LOCK_EX) != 0) {
-      ::close(fd);
-      replace_abort(r);
-      return REPLACE_FAILED;
-    }
-    r->output = file_adopt(fd);
-    if (r->output == NO_FILE) {
-      replace_abort(r);
-      return REPLACE_FAILED;
-    }
-  } catch (const std::bad_alloc&) {
-    replace_abort(r);
-    return REPLACE_FAILED;
-  }
-  *replacement = r;
-  *output = r->output;
-  return r->earlier ? REPLACE_HAS_EARLIER : REPLACE_NEW_FILE;
+// Records the step that failed, with errno: false.
+bool fail(Replacement& r, ReplaceStep step) {
+  r.failure = ReplaceFailure{step, errno};
+  return false;
 }
 
-int replace_seal(Replacement* r, bool sync) {
-  bool ok = true;
-  if (sync && file_sync(r->output) != 0) ok = false;
-  if (file_close(r->output) != 0) ok = false;
-  r->output = NO_FILE;
+// The file to replace (links followed), what it is now, and its backup name.
+bool look_up(Replacement& r, const char* path, bool keep_backup, const FileVersion* loaded) {
+  r.target = path;
+  struct stat st;
+  int found = ::lstat(path, &st);
+  if (found == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path, nullptr);
+    if (real != nullptr) {
+      r.target = real;
+      std::free(real);
+    } else if (errno != ENOENT) {
+      return fail(r, ReplaceStep::LOOK_UP);
+    }
+    found = ::stat(r.target.c_str(), &st);
+  }
+  if (r.target.empty() || r.target.back() == '/') return fail(r, ReplaceStep::LOOK_UP);
+  if (found == 0) {
+    r.earlier_stat = st;
+    // Only a regular file is replaced: anything else could be neither kept nor rebuilt.
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return fail(r, ReplaceStep::LOOK_UP);
+    }
+    r.earlier = true;
+    if (loaded != nullptr) {
+      r.expected = *loaded;
+    } else if (!file_version_at(r.target.c_str(), r.expected)) {
+      return fail(r, ReplaceStep::LOOK_UP);
+    }
+  } else if (errno != ENOENT) {
+    return fail(r, ReplaceStep::LOOK_UP);
+  }
+  r.directory = directory_of(r.target);
+  if (keep_backup && r.earlier) {
+    r.backup = backup_name(r.target);
+    // A backup name taken by a directory or a device is left alone.
+    struct stat backup;
+    if (r.backup == r.target || (::lstat(r.backup.c_str(), &backup) == 0 &&
+                                 !S_ISREG(backup.st_mode) && !S_ISLNK(backup.st_mode))) {
+      errno = r.backup == r.target ? EINVAL : S_ISDIR(backup.st_mode) ? EISDIR : EEXIST;
+      return fail(r, ReplaceStep::LOOK_UP);
+    }
+  }
+  return true;
+}
+
+// Each directory is swept once (remove_stale_temporaries also knows a directory under
+// another spelling); its descriptor is opened again for the syncs, as batches hold many
+// replacements.
+bool sweep_once(Replacement& r) {
+  static std::unordered_set<std::string> swept;
+  if (swept.find(r.directory) != swept.end()) return true;
+  if (directory_descriptor(r) < 0) return fail(r, ReplaceStep::LOOK_UP);
+  remove_stale_temporaries(r.directory.c_str(), r.directory_fd);
+  ::close(r.directory_fd);
+  r.directory_fd = -1;
+  swept.insert(r.directory);
+  return true;
+}
+
+// The temporary file, locked: the lock tells a later run that its writer is still at work.
+bool create(Replacement& r) {
+  if (file_fault(FileCall::CREATE)) return fail(r, ReplaceStep::CREATE);
+  r.name_tag = name_tag_for(r);
+  const int fd = create_temporary(r, r.temporary, O_RDWR);
+  if (fd < 0) {
+    fail(r, ReplaceStep::CREATE);
+    r.temporary.clear();
+    return false;
+  }
+  name_cache_added(r.temporary.c_str());
+  r.temporary_lock = ::dup(fd);
+  if (r.temporary_lock < 0 || ::flock(r.temporary_lock, LOCK_EX) != 0) {
+    fail(r, ReplaceStep::CREATE);
+    ::close(fd);
+    return false;
+  }
+  r.output = file_adopt(fd);
+  return r.output != NO_FILE || fail(r, ReplaceStep::CREATE);
+}
+
+bool seal(Replacement& r, bool sync) {
+  bool ok = !sync || file_sync(r.output) == 0;
+  if (!ok) fail(r, ReplaceStep::WRITE);
+  if (file_close(r.output) != 0 && ok) ok = fail(r, ReplaceStep::WRITE);
+  r.output = NO_FILE;
   // Without sync, the batch's one syncfs writes the data out: starting the writing of each
   // file here (sync_file_range) measured slower, a block-layer flush per file.
-  try {
-    if (ok && !copy_metadata(*r)) ok = false;
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (!ok) {
-    replace_abort(r);
-    return -1;
-  }
-  r->sealed = true;
-  return 0;
+  if (ok && !copy_metadata(r)) ok = fail(r, ReplaceStep::METADATA);
+  r.sealed = ok;
+  return ok;
 }
 
-int replace_sync_file_system(Replacement* r) {
+int sync_file_system(Replacement& r) {
   if (file_fault(FileCall::SYNC)) return -1;
-  const int fd = directory_descriptor(*r);
+  const int fd = directory_descriptor(r);
   return fd >= 0 && ::syncfs(fd) == 0 ? 0 : -1;
 }
-
-namespace {
 
 // True when the target's name still leads to the file that was read (or, where there was
 // none, to nothing): another program that takes no lock may have replaced or overwritten it.
@@ -588,166 +574,236 @@ bool still_the_file_read(const Replacement& r) {
   return false;
 }
 
-// The renames that put the sealed file in place. 0, the replacement staying for
-// settle(); or -1, everything as it was and the replacement released.
-int rename_into_place(Replacement* r) {
-  if (!r->sealed) {
+// One step of the swap: when done, its undo joins the replacement's list, which a failure
+// (now, or of the directory sync) unwinds last step first; when not, the step is recorded
+// with errno as the failure.
+bool run_step(Replacement& r, ReplaceStep step, bool done, std::function<void()> undo) {
+  if (!done) return fail(r, step);
+  if (undo) r.undo.push_back(SwapStep{step, std::move(undo)});
+  return true;
+}
+
+void unwind(Replacement& r) {
+  KeepErrno keep;
+  while (!r.undo.empty()) {
+    const std::function<void()> undo = std::move(r.undo.back().undo);
+    r.undo.pop_back();
+    undo();
+  }
+}
+
+bool no_hard_links(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
+}
+
+// The backup name, taken: the previous backup keeps a second name of its own until the
+// directory is synced, swapped with one made for the old file, or else held first and then
+// replaced by it.
+bool replace_previous_backup(Replacement& r) {
+  r.previous = true;
+  if (!run_step(r, ReplaceStep::HOLD, hold(r, r.target, r.held) == 0,
+                [&r] { remove_name(r.held); }))
+    return false;
+  if (do_exchange(r.held, r.backup) == 0) {
+    r.previous_held = r.held;  // now the previous backup
+    return run_step(r, ReplaceStep::BACKUP, true, [&r] { do_rename(r.previous_held, r.backup); });
+  }
+  if (errno != EINVAL && errno != ENOSYS) return fail(r, ReplaceStep::BACKUP);
+  return run_step(r, ReplaceStep::HOLD, hold(r, r.backup, r.previous_held) == 0,
+                  [&r] { remove_name(r.previous_held); }) &&
+         run_step(r, ReplaceStep::BACKUP, do_rename(r.held, r.backup) == 0,
+                  [&r] { do_rename(r.previous_held, r.backup); });
+}
+
+// The same where the file system has no hard links: copies stand in for the second names.
+bool back_up_by_copies(Replacement& r) {
+  r.previous = ::access(r.backup.c_str(), F_OK) == 0;
+  return run_step(r, ReplaceStep::HOLD, copy_to_temporary(r, r.target, r.held) == 0,
+                  [&r] { remove_name(r.held); }) &&
+         (!r.previous ||
+          run_step(r, ReplaceStep::HOLD, copy_to_temporary(r, r.backup, r.previous_held) == 0,
+                   [&r] { remove_name(r.previous_held); })) &&
+         run_step(r, ReplaceStep::BACKUP, do_rename(r.held, r.backup) == 0, [&r] {
+           if (r.previous) {
+             do_rename(r.previous_held, r.backup);
+           } else {
+             remove_name(r.backup);
+           }
+         });
+}
+
+// The backup name gets the old file, each step one link or rename.
+bool back_up(Replacement& r) {
+  if (do_link(r.target, r.backup) == 0) {
+    r.previous = false;  // there was no backup
+    return run_step(r, ReplaceStep::BACKUP, true, [&r] { remove_name(r.backup); });
+  }
+  if (errno == EEXIST) return replace_previous_backup(r);
+  if (!no_hard_links(errno)) return fail(r, ReplaceStep::BACKUP);
+  return back_up_by_copies(r);
+}
+
+// Without backup, the old file (if any) keeps a second name until the new one is in place
+// and the directory synced, so that a failure can still put it back.
+bool hold_old(Replacement& r) {
+  return !r.earlier || run_step(r, ReplaceStep::HOLD, hold(r, r.target, r.old_held) == 0,
+                                [&r] { remove_name(r.old_held); });
+}
+
+// The new file takes the name; undone, the old one gets it back.
+bool take_name(Replacement& r) {
+  return run_step(r, ReplaceStep::CHECK, still_the_file_read(r), nullptr) &&
+         run_step(r, ReplaceStep::PUT_IN_PLACE, do_rename(r.temporary, r.target) == 0, [&r] {
+           if (!r.backup.empty()) {
+             do_rename(r.backup, r.target);
+           } else if (r.earlier) {
+             do_rename(r.old_held, r.target);
+           } else {
+             remove_name(r.target);
+           }
+         });
+}
+
+// The renames that put the sealed file in place: true, the replacement waiting for
+// settle(); or false, every rename undone.
+bool rename_into_place(Replacement& r) {
+  if (!r.sealed) {
     errno = EINVAL;
-    replace_abort(r);
-    return -1;
+    return fail(r, ReplaceStep::PUT_IN_PLACE);
   }
-  if (r->backup.empty()) {
-    // No backup: the old file (if any) keeps a second name until the new one is in place and
-    // the directory synced, so that a failure can still put it back.
-    if (r->earlier && hold(*r, r->target, r->old_held) != 0) {
-      r->old_held.clear();
-      replace_abort(r);
-      return -1;
-    }
-    if (!still_the_file_read(*r) || do_rename(r->temporary, r->target) != 0) {
-      if (r->earlier) remove_name(r->old_held);
-      replace_abort(r);
-      return -1;
-    }
-    r->temporary.clear();
-    return 0;
+  r.undo.clear();
+  r.undo.reserve(6);  // no step fails for want of room for its undo
+  if ((r.backup.empty() ? hold_old(r) : back_up(r)) && take_name(r)) {
+    r.temporary.clear();
+    return true;
   }
-  // The backup name gets the old file (a second name of it), the previous backup keeping a
-  // name of its own until the directory is synced; then the new file takes the file's name.
-  // Each step is one link or rename.
-  if (do_link(r->target, r->backup) == 0) {
-    r->previous = false;  // there was no backup
-  } else if (errno != EEXIST) {
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
-      replace_abort(r);
-      return -1;
-    }
-    // No hard links here: copies stand in for them.
-    std::string old_held;
-    r->previous = ::access(r->backup.c_str(), F_OK) == 0;
-    if (copy_to_temporary(*r, r->target, old_held) != 0) {
-      replace_abort(r);
-      return -1;
-    }
-    if (r->previous && copy_to_temporary(*r, r->backup, r->previous_held) != 0) {
-      remove_name(old_held);
-      replace_abort(r);
-      return -1;
-    }
-    if (do_rename(old_held, r->backup) != 0) {
-      remove_name(old_held);
-      if (r->previous) remove_name(r->previous_held);
-      replace_abort(r);
-      return -1;
-    }
-  } else {
-    r->previous = true;
-    std::string held;
-    if (hold(*r, r->target, held) != 0) {
-      replace_abort(r);
-      return -1;
-    }
-    if (do_exchange(held, r->backup) == 0) {
-      r->previous_held = held;  // now the previous backup
-    } else if (errno == EINVAL || errno == ENOSYS) {
-      // No exchange here: the previous backup gets a second name, then is replaced.
-      if (hold(*r, r->backup, r->previous_held) != 0) {
-        remove_name(held);
-        replace_abort(r);
-        return -1;
-      }
-      if (do_rename(held, r->backup) != 0) {
-        remove_name(held);
-        remove_name(r->previous_held);
-        replace_abort(r);
-        return -1;
-      }
-    } else {
-      remove_name(held);
-      replace_abort(r);
-      return -1;
-    }
-  }
-  if (!still_the_file_read(*r) || do_rename(r->temporary, r->target) != 0) {
-    KeepErrno keep;
-    if (r->previous) {
-      do_rename(r->previous_held, r->backup);
-    } else {
-      remove_name(r->backup);
-    }
-    replace_abort(r);
-    return -1;
-  }
-  r->temporary.clear();
-  return 0;
+  unwind(r);
+  return false;
 }
 
 // After the directory sync: with synced, the second names go; without, the renames are
-// undone (they are not known to be on disk). Releases the replacement; 0 or -1.
-int settle(Replacement* r, bool synced) {
+// undone (they are not known to be on disk). True when synced.
+bool settle(Replacement& r, bool synced) {
   KeepErrno keep;
   if (synced) {
-    if (!r->old_held.empty()) remove_name(r->old_held);
-    if (r->previous) remove_name(r->previous_held);
-  } else if (r->backup.empty()) {
-    if (r->earlier) {
-      do_rename(r->old_held, r->target);
-    } else {
-      remove_name(r->target);
-    }
-    sync_directory(*r);
-  } else {
-    do_rename(r->backup, r->target);
-    if (r->previous) {
-      do_rename(r->previous_held, r->backup);
-    }
-    sync_directory(*r);
+    if (!r.old_held.empty()) remove_name(r.old_held);
+    if (r.previous) remove_name(r.previous_held);
+    r.undo.clear();
+    return true;
   }
-  release(r);
-  return synced ? 0 : -1;
+  unwind(r);
+  sync_directory(r);
+  return false;
 }
 
 }  // namespace
 
-int replace_swap(Replacement* r) {
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : r_(std::exchange(other.r_, nullptr)),
+      written_(other.written_),
+      has_written_(other.has_written_),
+      failure_(other.failure_) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
+    abort();
+    r_ = std::exchange(other.r_, nullptr);
+    written_ = other.written_;
+    has_written_ = other.has_written_;
+    failure_ = other.failure_;
+  }
+  return *this;
+}
+
+int FileReplacement::failed() {
+  failure_ = r_->failure;
+  abort();
+  errno = failure_.error;
+  return -1;
+}
+
+int FileReplacement::begin(const char* path, bool keep_backup, const FileVersion* loaded) {
+  abort();
+  failure_ = ReplaceFailure{};
+  has_written_ = false;
+  r_ = new (std::nothrow) Replacement;
+  if (r_ == nullptr) {
+    failure_ = ReplaceFailure{ReplaceStep::LOOK_UP, ENOMEM};
+    return REPLACE_FAILED;
+  }
   try {
-    if (rename_into_place(r) != 0) return -1;
-    return settle(r, sync_directory(*r) == 0);
+    if (!look_up(*r_, path, keep_backup, loaded) || !sweep_once(*r_) || !create(*r_))
+      return failed();
   } catch (const std::bad_alloc&) {
-    replace_abort(r);
+    errno = ENOMEM;
+    fail(*r_, ReplaceStep::LOOK_UP);
+    return failed();
+  }
+  return r_->earlier ? REPLACE_HAS_EARLIER : REPLACE_NEW_FILE;
+}
+
+FileHandle FileReplacement::output() const {
+  return r_ != nullptr ? r_->output : NO_FILE;
+}
+
+int FileReplacement::seal(bool sync) {
+  if (r_ == nullptr) {
+    errno = EINVAL;
     return -1;
   }
+  try {
+    if (!vantrel::seal(*r_, sync)) return failed();
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    fail(*r_, ReplaceStep::METADATA);
+    return failed();
+  }
+  written_ = r_->written;
+  has_written_ = true;
+  return 0;
 }
 
-int replace_swap_unsynced(Replacement* r) {
-  try {
-    return rename_into_place(r);
-  } catch (const std::bad_alloc&) {
-    replace_abort(r);
+int FileReplacement::put_in_place() {
+  if (r_ == nullptr) {
+    errno = EINVAL;
     return -1;
   }
+  try {
+    if (!rename_into_place(*r_)) return failed();
+  } catch (const std::bad_alloc&) {
+    unwind(*r_);
+    errno = ENOMEM;
+    fail(*r_, ReplaceStep::PUT_IN_PLACE);
+    return failed();
+  }
+  return 0;
 }
 
-int replace_sync_directory(Replacement* r) {
-  return sync_directory(*r);
+int FileReplacement::settle(bool directory_synced) {
+  if (r_ == nullptr) return -1;
+  const int error = errno;
+  const bool done = vantrel::settle(*r_, directory_synced);
+  if (!done) failure_ = ReplaceFailure{ReplaceStep::DIRECTORY_SYNC, error};
+  release(std::exchange(r_, nullptr));
+  if (done) return 0;
+  errno = error;
+  return -1;
 }
 
-int replace_settle(Replacement* r, bool directory_synced) {
-  return settle(r, directory_synced);
+int FileReplacement::swap() {
+  if (put_in_place() != 0) return -1;
+  return settle(sync_directory(*r_) == 0);
 }
 
-bool replace_same_directory(const Replacement* a, const Replacement* b) {
-  return a->directory == b->directory;
+int FileReplacement::commit() {
+  if (seal(true) != 0) return -1;
+  return swap();
 }
 
-int replace_commit(Replacement* r) {
-  if (replace_seal(r, true) != 0) return -1;
-  return replace_swap(r);
-}
-
-void replace_abort(Replacement* r) {
-  if (r == nullptr) return;
+void FileReplacement::abort() {
+  if (r_ == nullptr) return;
   KeepErrno keep;
+  Replacement* r = std::exchange(r_, nullptr);
   if (r->output != NO_FILE) {
     file_close(r->output);
     r->output = NO_FILE;
@@ -756,10 +812,93 @@ void replace_abort(Replacement* r) {
   release(r);
 }
 
-bool replace_written_version(const Replacement* r, FileVersion& version) {
-  if (!r->sealed) return false;
-  version = r->written;
+bool FileReplacement::written_version(FileVersion& version) const {
+  if (!has_written_) return false;
+  version = written_;
   return true;
+}
+
+int ReplacementBatch::add(FileReplacement&& replacement) {
+  if (size_ >= CAPACITY) return -1;
+  Entry& entry = entries_[size_];
+  entry.replacement = std::move(replacement);
+  entry.result = 1;
+  entry.failure = ReplaceFailure{};
+  return size_++;
+}
+
+int ReplacementBatch::result(int k) const {
+  return k >= 0 && k < size_ ? entries_[k].result : -1;
+}
+
+ReplaceFailure ReplacementBatch::failure(int k) const {
+  return k >= 0 && k < size_ ? entries_[k].failure : ReplaceFailure{};
+}
+
+void ReplacementBatch::give_up(Entry& entry, ReplaceStep step, int error) {
+  entry.replacement.abort();
+  entry.failure = ReplaceFailure{step, error};
+  entry.result = -1;
+}
+
+bool ReplacementBatch::same_directory(int a, int b) const {
+  return entries_[a].replacement.r_->directory == entries_[b].replacement.r_->directory;
+}
+
+void ReplacementBatch::complete() {
+  const int first = completed_;
+  const int end = size_;
+  if (first == end) return;
+  completed_ = end;
+  auto live = [this](int k) { return entries_[k].replacement.active(); };
+  // The replacements of the directory of i, from i on (i's own last, as the others are
+  // compared with it).
+  auto each_of_directory = [&](int i, auto&& act) {
+    for (int j = end; j-- > i;) {
+      if (live(j) && (j == i || same_directory(j, i))) act(entries_[j]);
+    }
+  };
+  // One sync of the data per directory (the file system's), then the renames, then one
+  // sync per directory; a replacement whose step fails is undone on its own.
+  for (int i = first; i < end; ++i) {
+    if (!live(i)) continue;  // given up with an earlier one of its directory
+    bool seen = false;
+    for (int j = first; j < i && !seen; ++j) seen = live(j) && same_directory(j, i);
+    if (seen || sync_file_system(*entries_[i].replacement.r_) == 0) continue;
+    // Not on disk: every replacement of that directory is given up.
+    const int error = errno;
+    each_of_directory(i, [&](Entry& e) { give_up(e, ReplaceStep::SYNC, error); });
+  }
+  for (int i = first; i < end; ++i) {
+    Entry& e = entries_[i];
+    if (live(i) && e.replacement.put_in_place() != 0) {
+      e.failure = e.replacement.failure();
+      e.result = -1;
+    }
+  }
+  for (int i = first; i < end; ++i) {
+    if (!live(i)) continue;
+    const bool synced = sync_directory(*entries_[i].replacement.r_) == 0;
+    const int error = errno;
+    // The others of that directory are settled with the same sync.
+    each_of_directory(i, [&](Entry& e) {
+      errno = error;
+      e.result = e.replacement.settle(synced) == 0 ? 0 : -1;
+      e.failure = e.replacement.failure();
+    });
+  }
+  for (int i = first; i < end; ++i) {
+    Entry& e = entries_[i];
+    if (e.result == 1) {
+      e.result = -1;
+      e.failure = ReplaceFailure{ReplaceStep::NONE, EIO};
+    }
+  }
+}
+
+void ReplacementBatch::clear() {
+  complete();
+  size_ = completed_ = 0;
 }
 
 const char* replace_error_text(int error) {

@@ -640,12 +640,10 @@ TEST(RewriteSafety, AnExitOrEndingSignalLeavesNoTemporaryFile) {
     }
     const pid_t child = fork();
     if (child == 0) {
-      Replacement* r = nullptr;
-      FileHandle out = NO_FILE;
-      if (replace_begin("DATA.PNL", c.keep_backup, &r, &out) == REPLACE_FAILED) _exit(90);
-      if (file_write(out, new_file.data(), new_file.size()) != 3) _exit(91);
-      if (c.stage == SWAPPED && (replace_seal(r, false) != 0 || replace_swap_unsynced(r) != 0))
-        _exit(92);
+      FileReplacement r;
+      if (r.begin("DATA.PNL", c.keep_backup) == REPLACE_FAILED) _exit(90);
+      if (file_write(r.output(), new_file.data(), new_file.size()) != 3) _exit(91);
+      if (c.stage == SWAPPED && (r.seal(false) != 0 || r.put_in_place() != 0)) _exit(92);
       if (c.signal_number == 0) std::exit(0);
       raise(c.signal_number);
       _exit(93);
@@ -667,6 +665,73 @@ TEST(RewriteSafety, AnExitOrEndingSignalLeavesNoTemporaryFile) {
       const Bytes kept = read_file_bytes("DATA.PNB");
       EXPECT_TRUE(kept == previous || kept == old_file);
     }
+  }
+}
+
+// A swap whose directory sync failed is undone step by step, last first: the file and its
+// backup are again the old file and the previous backup, and no temporary file is left.
+TEST(RewriteSafety, AnUnsettledSwapIsUndoneLastStepFirst) {
+  struct Case {
+    bool keep_backup, earlier, previous_backup;
+  };
+  const Bytes old_file(40, 'o'), previous(7, 'p'), new_file{'n', 'e', 'w'};
+  for (const Case& c : {Case{true, true, true}, Case{true, true, false}, Case{false, true, false},
+                        Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "backup " << c.keep_backup << c.earlier << c.previous_backup);
+    testing::WorkInTestDirectory work;
+    if (c.earlier) {
+      ASSERT_TRUE(testing::write_file_bytes("DATA.PNL", old_file));
+    }
+    if (c.previous_backup) {
+      ASSERT_TRUE(testing::write_file_bytes("DATA.PNB", previous));
+    }
+    const std::vector<std::string> before = listing();
+    FileReplacement r;
+    ASSERT_EQ(r.begin("DATA.PNL", c.keep_backup), c.earlier ? REPLACE_HAS_EARLIER : 0);
+    ASSERT_EQ(file_write(r.output(), new_file.data(), new_file.size()), 3);
+    ASSERT_EQ(r.seal(false), 0);
+    ASSERT_EQ(r.put_in_place(), 0);
+    EXPECT_EQ(read_file_bytes("DATA.PNL"), new_file);
+    errno = EIO;
+    EXPECT_EQ(r.settle(false), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(r.failure().step, ReplaceStep::DIRECTORY_SYNC);
+    EXPECT_FALSE(r.active());
+    EXPECT_EQ(listing(), before);
+    if (c.earlier) {
+      EXPECT_EQ(read_file_bytes("DATA.PNL"), old_file);
+    }
+    if (c.previous_backup) {
+      EXPECT_EQ(read_file_bytes("DATA.PNB"), previous);
+    }
+  }
+}
+
+// A failure names its step and keeps its errno through the clean-up.
+TEST(RewriteSafety, AFailureNamesItsStepAndCause) {
+  struct Case {
+    FileCall call;
+    ReplaceStep step;
+  };
+  for (const Case& c :
+       {Case{FileCall::METADATA, ReplaceStep::METADATA}, Case{FileCall::LINK, ReplaceStep::BACKUP},
+        Case{FileCall::RENAME, ReplaceStep::PUT_IN_PLACE},
+        Case{FileCall::DIRECTORY_SYNC, ReplaceStep::DIRECTORY_SYNC}}) {
+    SCOPED_TRACE(static_cast<int>(c.call));
+    testing::WorkInTestDirectory work;
+    ASSERT_TRUE(testing::write_file_bytes("DATA.PNL", Bytes(40, 'o')));
+    FileReplacement r;
+    ASSERT_EQ(r.begin("DATA.PNL", true), REPLACE_HAS_EARLIER);
+    file_fail_call_at(1, file_call_bit(c.call), false, ENOSPC);
+    const int result = r.commit();
+    file_fail_call_at(0);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(r.failure().step, c.step);
+    EXPECT_EQ(r.failure().error, ENOSPC);
+    EXPECT_EQ(listing(), std::vector<std::string>{"DATA.PNL"});
+    EXPECT_EQ(read_file_bytes("DATA.PNL"), Bytes(40, 'o'));
   }
 }
 

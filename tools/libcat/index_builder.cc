@@ -145,22 +145,21 @@ int build_library_index(const char* multiple_file, const char* index_file, bool 
   }
   // The new index is written beside the old one and takes its place only when complete and
   // on disk, so that a failed run leaves the previous index as it was.
-  Replacement* replacement = nullptr;
-  FileHandle output = NO_FILE;
-  if (replace_begin(index_path, false, &replacement, &output) == REPLACE_FAILED) {
+  FileReplacement replacement;
+  if (replacement.begin(index_path, false) == REPLACE_FAILED) {
     std::fputs(CREATION_ERROR, err);
     panel_file_close();
     return 1;
   }
-  const char* message = IndexWalk(output, verbose, err).run();
+  const char* message = IndexWalk(replacement.output(), verbose, err).run();
   panel_file_close();
   if (message != nullptr) {
-    replace_abort(replacement);
+    replacement.abort();
     std::fputs(message, out);
     return 1;
   }
   // The index is written through a buffer: a failure to put it on disk is a write error.
-  if (replace_commit(replacement) != 0) {
+  if (replacement.commit() != 0) {
     std::fputs(WRITE_ERROR, out);
     return 1;
   }
