@@ -21,6 +21,7 @@
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
 #include "panelfile/record_io.h"
+#include "panelfile/stale_temporaries.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -443,8 +444,8 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
 }
 
 // A rewrite with its allocations failing one after another, the C++ library's included:
-// the name looked up without regard to case, the stale-temporary sweep, the replacement and
-// (batched) the staged commit. Each run in a directory of its own, with a stale temporary
+// the name looked up without regard to case, the stale-temporary sweep (batched, the
+// tools' own, through the links), the replacement and (batched) the staged commit. Each run in a directory of its own, with a stale temporary
 // file of a writer that is gone, fails with the documented code and ENOMEM, or succeeds;
 // either way the panel and its backup are whole, nothing of this process is left in the
 // directory and no descriptor, handle, lock or memory is held.
@@ -486,6 +487,8 @@ TEST(RewriteSafety, AnAllocationFailureAnywhereInARewriteLeavesPanelAndBackup) {
           if (batched) panel_file_batch(true);
           outcome.load = panel_load(panel, FULL_FORM | (batched ? LOCK_FOR_REWRITE : 0), &sequence);
           if (outcome.load == LOAD_OK) {
+            // Batched, the tools sweep a directory when its first panel is loaded.
+            if (batched) panel_file_remove_stale(panel.found_name);
             mem_count_library_allocations(false);
             const int converted = convert_masks(panel);
             mem_count_library_allocations(true);
