@@ -445,10 +445,11 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
 
 // A rewrite with its allocations failing one after another, the C++ library's included:
 // the name looked up without regard to case, the stale-temporary sweep (batched, the
-// tools' own, through the links), the replacement and (batched) the staged commit. Each run in a directory of its own, with a stale temporary
-// file of a writer that is gone, fails with the documented code and ENOMEM, or succeeds;
-// either way the panel and its backup are whole, nothing of this process is left in the
-// directory and no descriptor, handle, lock or memory is held.
+// tools' own, through the links), the replacement and (batched) the staged commit. Each
+// run, in a directory of its own with a stale temporary file of a writer that is gone,
+// fails with the documented code and ENOMEM, or succeeds; either way the panel and its
+// backup are whole, nothing of this process is left in the directory and no descriptor,
+// handle, lock or memory is held.
 TEST(RewriteSafety, AnAllocationFailureAnywhereInARewriteLeavesPanelAndBackup) {
   testing::WorkInTestDirectory work;
   build("ORDERS.PNL", CONVERTIBLE);
