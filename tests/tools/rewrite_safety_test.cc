@@ -473,7 +473,8 @@ TEST(RewriteSafety, AnAllocationFailureAnywhereInARewriteLeavesPanelAndBackup) {
     };
     const long failures = testing::fail_each_allocation(
         [&] {
-          directory = "R" + std::to_string(batched) + "." + std::to_string(++run);
+          // Names longer than a string holds in itself, so that every copy allocates.
+          directory = std::string(batched ? "batched" : "alone") + ".run." + std::to_string(++run);
           fs::create_directory(directory);
           testing::write_file_bytes(directory + "/ORDERS.PNL", original);
           testing::write_file_bytes(directory + "/ORDERS.PNB", previous);
@@ -550,7 +551,7 @@ TEST(RewriteSafety, AnAllocationFailureAnywhereInARewriteLeavesPanelAndBackup) {
           return false;
         });
     // The loader's, the lookup's, the sweep's and the replacement's allocations.
-    EXPECT_GT(failures, 30);
+    EXPECT_GT(failures, 40);
   }
 }
 
