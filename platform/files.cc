@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/file_faults.h"
+#include "platform/memory.h"
 #include "platform/name_case.h"
 
 namespace vantrel {
@@ -37,7 +38,8 @@ struct OpenFile {
 
 // The open files by handle, and their records and buffers, come from malloc: a file that
 // cannot be opened for lack of memory is an error code, never an exception (with memory
-// that short, even the exception could not be allocated).
+// that short, even the exception could not be allocated). The memory test switch reaches
+// them when library allocations are counted.
 OpenFile** open_files = nullptr;
 std::size_t open_file_slots = 0;
 // The buffer of the last file closed, handed to the next file opened (tools open one file
@@ -55,7 +57,10 @@ FileHandle adopt(int fd, long long size_at_open = -1) {
   while (slot < open_file_slots && open_files[slot] != nullptr) ++slot;
   if (slot == open_file_slots) {
     const std::size_t grown = open_file_slots == 0 ? 16 : 2 * open_file_slots;
-    auto* slots = static_cast<OpenFile**>(std::realloc(open_files, grown * sizeof *open_files));
+    auto* slots =
+        mem_library_allocation_fails()
+            ? nullptr
+            : static_cast<OpenFile**>(std::realloc(open_files, grown * sizeof *open_files));
     if (slots == nullptr) {
       ::close(fd);
       errno = ENOMEM;
@@ -65,9 +70,10 @@ FileHandle adopt(int fd, long long size_at_open = -1) {
     open_files = slots;
     open_file_slots = grown;
   }
-  void* record = std::malloc(sizeof(OpenFile));
-  unsigned char* buffer = spare_buffer != nullptr
-                              ? spare_buffer
+  void* record = mem_library_allocation_fails() ? nullptr : std::malloc(sizeof(OpenFile));
+  unsigned char* buffer = spare_buffer != nullptr ? spare_buffer
+                          : mem_library_allocation_fails()
+                              ? nullptr
                               : static_cast<unsigned char*>(std::malloc(BUFFER_SIZE));
   if (record == nullptr || buffer == nullptr) {
     std::free(record);
@@ -137,26 +143,28 @@ int open_by_name(const char* name, FileAccess access, bool case_blind, std::stri
       return -1;
     }
     int fd = open_regular(path, access, size);
+    // Moved, not copied: once a file is open nothing may fail.
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
-      found = path;
+      found = std::move(path);
       return fd;
     }
     std::string upper = upper_cased(path);
     if (upper != path) {
       fd = open_regular(upper, access, size);
       if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
-        found = upper;
+        found = std::move(upper);
         return fd;
       }
     }
     if (!case_blind) return -1;
     std::string matched;
-    if (resolve_name_case(path, matched) != 0 || matched == path || matched == upper) {
+    if (resolve_name_case(path, matched) != 0) return -1;  // out of memory
+    if (matched == path || matched == upper) {
       errno = ENOENT;
       return -1;
     }
-    found = matched;
-    return open_regular(matched, access, size);
+    found = std::move(matched);
+    return open_regular(found, access, size);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
     return -1;

@@ -21,6 +21,12 @@ long calls = 0;
 long live = 0;
 long fail_at = 0;  // absolute call number that fails, 0 = never
 bool fail_after = false;
+bool count_library = false;
+
+bool call_fails() {
+  ++calls;
+  return fail_at != 0 && (calls == fail_at || (fail_after && calls > fail_at));
+}
 
 #ifndef VANTREL_PLAIN_ALLOCATOR
 // Small blocks (field records, item texts, split buffers) are allocated and released by the
@@ -80,8 +86,7 @@ void release(void* block) {
 }  // namespace
 
 void* mem_alloc(std::size_t size) {
-  ++calls;
-  if (fail_at != 0 && (calls == fail_at || (fail_after && calls > fail_at))) return nullptr;
+  if (call_fails()) return nullptr;
   void* block = allocate(size == 0 ? 1 : size);
   if (block != nullptr) ++live;
   return block;
@@ -96,6 +101,14 @@ void mem_free(void* block) {
 void mem_fail_at(long n, bool every_after) {
   fail_at = n == 0 ? 0 : calls + n;
   fail_after = every_after;
+}
+
+void mem_count_library_allocations(bool on) {
+  count_library = on;
+}
+
+bool mem_library_allocation_fails() {
+  return count_library && call_fails();
 }
 
 long mem_alloc_calls() {

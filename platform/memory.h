@@ -30,6 +30,15 @@ T* mem_alloc_array(std::size_t count) {
 // every_after, that call and every later one fail. n = 0 turns the switch off.
 void mem_fail_at(long n, bool every_after = false);
 
+// Test switch: with on, the allocations the platform layer leaves to the C and C++
+// libraries (open-file records, path names, a replacement's bookkeeping) are counted with
+// the mem_alloc calls and fail with them, so that the test switch above reaches them too.
+void mem_count_library_allocations(bool on);
+
+// Asked before such an allocation: while counting is on, counts it as one call and says
+// whether the test switch fails it; otherwise false. Test-only operator new asks it as well.
+bool mem_library_allocation_fails();
+
 // Number of mem_alloc calls since start-up (successful or not).
 long mem_alloc_calls();
 

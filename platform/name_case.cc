@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -130,6 +131,8 @@ bool unchanged(const DirectoryNames& names, const struct stat& st) {
 
 // What is remembered of the directory while it is unchanged, or null. With `read`, a
 // directory not remembered (or changed) is read now.
+const DirectoryNames* read_names(DIR* dir, const std::string& directory, const struct stat& st);
+
 const DirectoryNames* directory_names(const std::string& directory, bool read = true) {
   struct stat st;
   if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
@@ -138,6 +141,17 @@ const DirectoryNames* directory_names(const std::string& directory, bool read = 
   if (!read) return nullptr;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
+  // Out of memory half-way, nothing of the directory is remembered and the listing is closed.
+  try {
+    return read_names(dir, directory, st);
+  } catch (const std::bad_alloc&) {
+    ::closedir(dir);
+    cache.erase(directory);
+    throw;
+  }
+}
+
+const DirectoryNames* read_names(DIR* dir, const std::string& directory, const struct stat& st) {
   if (cache.size() > 256) cache.clear();
   DirectoryNames& names = cache[directory];
   names.modified = st.st_mtim;
@@ -155,7 +169,7 @@ const DirectoryNames* directory_names(const std::string& directory, bool read = 
 
 // After this program changed the directory holding path: the name is added or removed in
 // what is remembered, which stays valid for the directory's new modification time.
-void note_change(const char* path, bool added) {
+void note_change(const char* path, bool added) try {
   std::string text(path);
   std::string directory = directory_of(text);
   auto found = cache.find(directory);
@@ -172,6 +186,10 @@ void note_change(const char* path, bool added) {
     found->second.remove(name.c_str(), name.size());
   }
   found->second.modified = st.st_mtim;
+} catch (const std::bad_alloc&) {
+  // Out of memory, what is remembered is forgotten (directories are read again): a
+  // notice follows a change already made and must not fail.
+  cache.clear();
 }
 
 bool exists(const std::string& path) {
@@ -238,6 +256,7 @@ int resolve_name_case(const std::string& name, std::string& out) try {
   out = std::move(path);
   return 0;
 } catch (const std::bad_alloc&) {
+  errno = ENOMEM;
   return -1;
 }
 

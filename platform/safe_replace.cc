@@ -422,9 +422,17 @@ void remove_stale_temporaries(const char* directory, int directory_fd) {
     if (dir == nullptr) return;
     std::vector<std::string> stale;
     const std::size_t prefix = std::strlen(TEMPORARY_PREFIX);
-    while (struct dirent* entry = ::readdir(dir)) {
-      if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 && stale_writer(entry->d_name))
-        stale.emplace_back(entry->d_name);
+    try {
+      while (struct dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, TEMPORARY_PREFIX, prefix) == 0 &&
+            stale_writer(entry->d_name))
+          stale.emplace_back(entry->d_name);
+      }
+    } catch (const std::bad_alloc&) {
+      // Out of memory, the directory is closed and left for a later sweep.
+      ::closedir(dir);
+      done.erase(key);
+      return;
     }
     ::closedir(dir);
     const std::string base = std::strcmp(directory, "/") == 0 ? "/" : std::string(directory) + "/";
@@ -604,6 +612,7 @@ bool replace_previous_backup(Replacement& r) {
   if (!run_step(r, ReplaceStep::HOLD, hold(r, r.target, r.held) == 0,
                 [&r] { remove_name(r.held); }))
     return false;
+  r.previous_held.reserve(r.held.size());  // so that the copy below cannot fail
   if (do_exchange(r.held, r.backup) == 0) {
     r.previous_held = r.held;  // now the previous backup
     return run_step(r, ReplaceStep::BACKUP, true, [&r] { do_rename(r.previous_held, r.backup); });
@@ -729,6 +738,7 @@ int FileReplacement::begin(const char* path, bool keep_backup, const FileVersion
   r_ = new (std::nothrow) Replacement;
   if (r_ == nullptr) {
     failure_ = ReplaceFailure{ReplaceStep::LOOK_UP, ENOMEM};
+    errno = ENOMEM;
     return REPLACE_FAILED;
   }
   try {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/memory.h"
+#include "support/allocation_failures.h"
+#include "support/library_allocations.h"
 #include "support/panel_builder.h"
 #include "support/test_directory.h"
 
@@ -53,6 +56,67 @@ TEST(Files, NamesResolveWithoutRegardToCase) {
   EXPECT_EQ(resolve(base + "/FORMS/LATER.PNL"), base + "/Forms/later.pnl");
   char small[8];
   EXPECT_EQ(file_resolve_name("ABCDEFGHIJ", small, sizeof small), -1);
+}
+
+// The name lookup with its allocations failing one after another, the C++ library's
+// included: each run either finds the file or fails with nothing held (ENOMEM on open), and
+// a fresh directory each run makes the lookup read the directory again. No descriptor is
+// left open, the directory's listing among them.
+TEST(Files, NameLookupFailsCleanlyAtEveryAllocation) {
+  TestDirectory dir;
+  int run = 0;
+  const auto fresh = [&] {
+    const std::string folder = "Forms" + std::to_string(++run);
+    mkdir(dir.file(folder).c_str(), 0777);
+    write_file_bytes(dir.file(folder + "/Orders.pnl"), bytes("x"));
+    return std::pair{dir.path() + "/" + folder, dir.file(folder + "/Orders.pnl")};
+  };
+  struct Walk {
+    const char* name;
+    bool (*lookup)(const std::string& asked, const std::string& expected);
+  } walks[] = {
+      {"open",
+       [](const std::string& asked, const std::string& expected) {
+         char found[4096] = "";
+         const FileHandle file =
+             file_open_found(asked.c_str(), FileAccess::READ, found, sizeof found);
+         if (file == NO_FILE) {
+           EXPECT_EQ(errno, ENOMEM);
+           return false;
+         }
+         EXPECT_EQ(found, expected);
+         file_close(file);
+         return true;
+       }},
+      {"resolve",
+       [](const std::string& asked, const std::string& expected) {
+         char out[4096] = "";
+         if (file_resolve_name(asked.c_str(), out, sizeof out) != 0) return false;
+         EXPECT_EQ(out, expected);
+         return true;
+       }},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    const long live = mem_live_blocks();
+    const long descriptors = vantrel::testing::open_descriptors();
+    std::pair<std::string, std::string> names;
+    const long failures = vantrel::testing::fail_each_allocation(
+        [&] {
+          names = fresh();
+          const std::string asked = names.first + "/ORDERS.PnL";
+          vantrel::testing::CountLibraryAllocations counted;
+          return walk.lookup(asked, names.second);
+        },
+        [&](long, bool found) {
+          EXPECT_EQ(file_open_handles(), 0);
+          EXPECT_EQ(vantrel::testing::open_descriptors(), descriptors);
+          EXPECT_EQ(mem_live_blocks(), live);
+          return found;
+        });
+    // The upper-cased name, the directory's listing and the matched name at least.
+    EXPECT_GT(failures, 3);
+  }
 }
 
 TEST(Files, BufferedReadWriteSeekAndTextLines) {

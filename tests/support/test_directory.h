@@ -46,4 +46,12 @@ class WorkInTestDirectory {
   std::filesystem::path previous_;
 };
 
+// The descriptors this process has open: a check that nothing was left open.
+inline long open_descriptors() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
 }  // namespace vantrel::testing

@@ -17,13 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "panelfile/panel_file_batch.h"
 #include "panelfile/panel_loader.h"
 #include "panelfile/panel_writer.h"
 #include "panelfile/record_io.h"
+#include "panelfile/stale_temporaries.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/safe_replace.h"
+#include "support/allocation_failures.h"
+#include "support/library_allocations.h"
 #include "support/panel_builder.h"
 #include "support/test_directory.h"
 #include "tools/common/panel_file_loop.h"
@@ -437,6 +441,118 @@ TEST(RewriteSafety, StaleTemporaryFilesAreRemoved) {
   ASSERT_EQ(waitpid(again, &status, 0), again);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{alive, "A.PNB", "A.PNL"}));
+}
+
+// A rewrite with its allocations failing one after another, the C++ library's included:
+// the name looked up without regard to case, the stale-temporary sweep (batched, the
+// tools' own, through the links), the replacement and (batched) the staged commit. Each
+// run, in a directory of its own with a stale temporary file of a writer that is gone,
+// fails with the documented code and ENOMEM, or succeeds; either way the panel and its
+// backup are whole, nothing of this process is left in the directory and no descriptor,
+// handle, lock or memory is held.
+TEST(RewriteSafety, AnAllocationFailureAnywhereInARewriteLeavesPanelAndBackup) {
+  testing::WorkInTestDirectory work;
+  build("ORDERS.PNL", CONVERTIBLE);
+  const Bytes original = read_file_bytes("ORDERS.PNL");
+  fs::remove("ORDERS.PNL");
+  const Bytes previous(64, 'b');
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = std::string(TEMPORARY_PREFIX) + std::to_string(gone) + ".1";
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "alone");
+    const long live = mem_live_blocks();
+    const long descriptors = testing::open_descriptors();
+    std::string directory;
+    int run = 0;
+    constexpr int NOT_CONVERTED = -99;
+    struct Outcome {
+      int load = LOAD_OK, rewrite = 0, staged = 0, error = 0;
+      long calls = 0;  // allocations the run made, counted or not
+    };
+    const long failures = testing::fail_each_allocation(
+        [&] {
+          // Names longer than a string holds in itself, so that every copy allocates.
+          directory = std::string(batched ? "batched" : "alone") + ".run." + std::to_string(++run);
+          fs::create_directory(directory);
+          testing::write_file_bytes(directory + "/ORDERS.PNL", original);
+          testing::write_file_bytes(directory + "/ORDERS.PNB", previous);
+          testing::write_file_bytes(directory + "/" + stale, Bytes(5, 's'));
+          static Panel panel;
+          std::uint16_t* sequence = nullptr;
+          std::snprintf(panel.file_name, sizeof panel.file_name, "%s/orders", directory.c_str());
+          panel.field_count = PANEL_MAX_FIELDS;
+          Outcome outcome;
+          const long start = mem_alloc_calls();
+          mem_count_library_allocations(true);
+          if (batched) panel_file_batch(true);
+          outcome.load = panel_load(panel, FULL_FORM | (batched ? LOCK_FOR_REWRITE : 0), &sequence);
+          if (outcome.load == LOAD_OK) {
+            // Batched, the tools sweep a directory when its first panel is loaded.
+            if (batched) panel_file_remove_stale(panel.found_name);
+            mem_count_library_allocations(false);
+            const int converted = convert_masks(panel);
+            mem_count_library_allocations(true);
+            // The tool's own conversion, out of memory, leaves nothing to rewrite.
+            outcome.rewrite =
+                converted > 0 ? panel_rewrite(panel, ORDER_STORED, &sequence) : NOT_CONVERTED;
+            outcome.error = errno;
+            panel_free(panel, &sequence);
+          }
+          if (batched) {
+            panel_file_complete();
+            if (outcome.load == LOAD_OK && outcome.rewrite >= 0) {
+              outcome.staged = panel_file_staged_result(0);
+              outcome.error = panel_file_staged_error(0);
+            }
+            panel_file_batch(false);
+          }
+          mem_count_library_allocations(false);
+          outcome.calls = mem_alloc_calls() - start;
+          return outcome;
+        },
+        [&](long n, const Outcome& outcome) {
+          SCOPED_TRACE(n);
+          EXPECT_EQ(file_open_handles(), 0);
+          EXPECT_EQ(testing::open_descriptors(), descriptors);
+          EXPECT_EQ(mem_live_blocks(), live);
+          EXPECT_EQ(panel_file_state().lock, -1);
+          std::vector<std::string> names = listing(directory);
+          names.erase(std::remove(names.begin(), names.end(), stale), names.end());
+          EXPECT_EQ(names, (std::vector<std::string>{"ORDERS.PNB", "ORDERS.PNL"}));
+          // The run in which nothing failed ends the walk; the sweep has done its work.
+          const bool clean = outcome.calls < n;
+          if (clean) {
+            EXPECT_EQ(temporaries(directory), 0);
+          }
+          const bool done = outcome.load == LOAD_OK && outcome.rewrite == REWRITE_BACKUP_KEPT &&
+                            outcome.staged == 0;
+          if (done) {
+            EXPECT_EQ(read_file_bytes(directory + "/ORDERS.PNB"), original);
+            EXPECT_NE(read_file_bytes(directory + "/ORDERS.PNL"), original);
+            return clean;
+          }
+          EXPECT_FALSE(clean);
+          if (outcome.load != LOAD_OK) {
+            EXPECT_EQ(outcome.load, LOAD_NO_MEMORY);
+          } else if (outcome.rewrite < 0 && outcome.rewrite != NOT_CONVERTED) {
+            EXPECT_TRUE(outcome.rewrite == REWRITE_NO_MEMORY ||
+                        outcome.rewrite == REWRITE_CANNOT_CREATE ||
+                        outcome.rewrite == REWRITE_WRITE_FAILED)
+                << outcome.rewrite;
+            EXPECT_EQ(outcome.error, ENOMEM);
+          } else if (outcome.rewrite >= 0) {
+            EXPECT_EQ(outcome.staged, -1);
+            EXPECT_EQ(outcome.error, ENOMEM);
+          }
+          EXPECT_EQ(read_file_bytes(directory + "/ORDERS.PNL"), original);
+          EXPECT_EQ(read_file_bytes(directory + "/ORDERS.PNB"), previous);
+          return false;
+        });
+    // The loader's, the lookup's, the sweep's and the replacement's allocations.
+    EXPECT_GT(failures, 40);
+  }
 }
 
 // A batch over two directories, failed at each file call in turn: whatever fails, each
